@@ -1,0 +1,95 @@
+#pragma once
+// DataBox: one box of the card, a header label and a value control of one kind.
+// Public members keep the system's names and order; the box reports through its signals.
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QListWidget;
+class QFrame;
+
+class DataBox;
+
+// The header's own font, shared: changing it (bold for the title box) shows on the header.
+class BoxFont {
+public:
+    explicit BoxFont(DataBox* box) : box_(box) {}
+    bool Bold() const;
+    void setBold(bool bold);
+    QFont font() const;
+
+private:
+    DataBox* box_;
+};
+
+class DataBox : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QChar ItemSep = QChar(11);
+
+    explicit DataBox(QWidget* parent = nullptr);
+
+    int BoxType() const;
+    void setBoxType(int kind);
+
+    void Refresh(bool Autosize);
+
+    void ChangeAll(int BoxType, const QString& Head, const QString& Data, int HeadPos,
+                   int Length = 0, int Tall = 0);
+
+    bool Locked() const;
+    void setLocked(bool locked);
+
+    // Index from 1; below 1 throws std::invalid_argument.
+    QString Listing(int Index) const;
+    int ListCount() const;
+
+    // Insert is 0-based, -1 appends; above the item count throws std::invalid_argument.
+    void AddItem(const QString& Item, int Insert = -1);
+    // Index is 0-based; not an item throws std::invalid_argument.
+    void DelItem(int Index);
+
+    QString Data() const;
+    void setData(const QString& value);
+
+    BoxFont Font();
+    void setBoxFont(const QFont& font);
+
+    QString Header() const;
+    void setHeader(const QString& header);
+
+    int HeadPose() const;
+    void setHeadPose(int pose);
+
+    void DelSelected();
+
+    // List box: the current item (0-based) or -1; any other kind: no value.
+    std::optional<int> ListIndex() const;
+
+    int Length() const;
+    void setLength(int length);
+
+    int Tall() const;
+    void setTall(int tall);
+
+signals:
+    void MouseDown(int Button, int shift, float X, float Y);
+    void MouseUp(int Button, int shift, float X, float Y);
+    void MouseMove(int Button, int shift, float X, float Y);
+    void Click();
+    void DblClick();
+    void Change();
+    void KeyUp(int KeyCode, int shift);
+    void KeyDown(int KeyCode, int shift);
+    // The keyboard focus entered the box (any of its inner controls).
+    void GotFocus();
+
+private:
+    friend class BoxFont;
+    // implementation details belong to the box's own files
+};

@@ -1,0 +1,1 @@
+#include "karv/karvfile.h"

@@ -1,0 +1,69 @@
+#include "karv/karvstate.h"
+
+namespace karv {
+
+KarvState::KarvState()
+{
+    for (int k = 1; k <= MaxBoxes; ++k)
+        OutOrder(k) = static_cast<std::int16_t>(k);
+}
+
+void KarvState::reset()
+{
+    Values.clear();
+    EntryCount = 0;
+    BoxCount = 0;
+    FormWidth = DesignWidth;
+    FormHeight = DesignHeight;
+    TitleBox = NoTitleBox;
+    KarvPath.clear();
+    LockPass.clear();
+    Editable = true;
+    FormEdit = true;
+    Changed = false;
+}
+
+int insertEntryAfter(KarvState& s, int current)
+{
+    if (s.EntryCount >= MaxEntries || current < 0 || current > s.EntryCount)
+        return 0;
+    const int k = current + 1;
+    for (int i = s.EntryCount; i >= k; --i)
+        s.EntryOrder(i + 1) = s.EntryOrder(i);
+    const int row = s.EntryCount + 1;
+    s.EntryOrder(k) = static_cast<std::int16_t>(row);
+    for (int b = 1; b <= s.BoxCount; ++b)
+        s.Values(row, b) = s.Format(b).FormValue;
+    ++s.EntryCount;
+    return k;
+}
+
+bool removeEntry(KarvState& s, int p)
+{
+    if (p < 1 || p > s.EntryCount)
+        return false;
+    const std::int16_t row = s.EntryOrder(p);
+    for (int i = p; i < s.EntryCount; ++i)
+        s.EntryOrder(i) = s.EntryOrder(i + 1);
+    s.EntryOrder(s.EntryCount) = row;
+    --s.EntryCount;
+    return true;
+}
+
+bool exchangeEntries(KarvState& s, int p)
+{
+    if (p < 1 || p + 1 > s.EntryCount)
+        return false;
+    std::swap(s.EntryOrder(p), s.EntryOrder(p + 1));
+    return true;
+}
+
+QString Zeroes(int n, int w)
+{
+    QString text = QString::number(n);
+    if (text.size() < w)
+        text.prepend(QString(w - text.size(), QLatin1Char('0')));
+    return text;
+}
+
+} // namespace karv

@@ -1,0 +1,133 @@
+#pragma once
+// The whole state of the one open karv, owned by the main window.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace karv {
+
+inline constexpr int MaxEntries = 500;     // entries (rows of the value table)
+inline constexpr int MaxBoxes = 50;        // boxes a karv may hold (a loaded file may bring 50)
+inline constexpr int MaxAddedBoxes = 49;   // boxes the add buttons create at the most
+inline constexpr int NoTitleBox = -1;
+inline constexpr int DesignWidth = 8880;   // outer window size in twips after a reset
+inline constexpr int DesignHeight = 7725;
+inline constexpr int MaxTwips = 32767;     // the largest number a karv file can hold
+
+inline const QString FormRowText = QStringLiteral("000 Форма");
+
+// Box kinds as the box control and the karv file number them.
+enum BoxKind : std::int16_t {
+    KindWord = 0,
+    KindPhrase = 1,
+    KindText = 2,
+    KindPicture = 3,
+    KindList = 4,
+    KindNumber = 5,
+};
+
+// On the control a number box is a phrase box of exactly this width.
+inline constexpr int NumberBoxLength = 500;
+
+// One record of the box table.
+struct BoxFormat {
+    std::int16_t Kind = 0;
+    QString Header;
+    std::int16_t HeadPose = 0;
+    QString FormValue;
+    std::int16_t Left = 0;
+    std::int16_t Top = 0;
+
+    bool operator==(const BoxFormat&) const = default;
+};
+
+// A fixed-size array indexed from 1, as every table of the karv is.
+template <typename T, int N>
+class OneBased {
+public:
+    T& operator()(int i) { return items_.at(check(i) - 1); }
+    const T& operator()(int i) const { return items_.at(check(i) - 1); }
+    void fill(const T& v) { items_.fill(v); }
+    static constexpr int size() { return N; }
+    bool operator==(const OneBased&) const = default;
+
+private:
+    static int check(int i)
+    {
+        if (i < 1 || i > N)
+            throw std::out_of_range("index outside 1.." + std::to_string(N));
+        return i;
+    }
+    std::array<T, N> items_{};
+};
+
+// Values(row, box): rows 1..500, boxes 1..50.
+class ValueTable {
+public:
+    ValueTable() : cells_(MaxEntries * MaxBoxes) {}
+    QString& operator()(int row, int box) { return cells_[index(row, box)]; }
+    const QString& operator()(int row, int box) const { return cells_[index(row, box)]; }
+    void clear() { std::fill(cells_.begin(), cells_.end(), QString()); }
+    bool operator==(const ValueTable&) const = default;
+
+private:
+    static std::size_t index(int row, int box)
+    {
+        if (row < 1 || row > MaxEntries || box < 1 || box > MaxBoxes)
+            throw std::out_of_range("value cell outside the table");
+        return static_cast<std::size_t>(row - 1) * MaxBoxes + static_cast<std::size_t>(box - 1);
+    }
+    std::vector<QString> cells_;
+};
+
+struct KarvState {
+    ValueTable Values;
+    std::int16_t EntryCount = 0;
+    OneBased<std::int16_t, MaxEntries> EntryOrder;   // row of the entry at list position p
+    OneBased<BoxFormat, MaxBoxes> Format;
+    std::int16_t BoxCount = 0;
+    std::int16_t TitleBox = NoTitleBox;
+    OneBased<std::int16_t, MaxBoxes> OutOrder;       // box number that comes k-th in output
+    std::int16_t FormWidth = 0;
+    std::int16_t FormHeight = 0;
+    bool Editable = true;
+    bool FormEdit = true;
+    QString LockPass;      // one-way form only, empty = no password
+    QString KarvName = QStringLiteral("New");
+    QString KarvPath;
+    QString StartDir;
+    bool Changed = false;
+    QString SearchWord;
+    QString ListBuffer;
+    std::int16_t MenuBox = 0;
+    std::int16_t GrabX = 0;
+    std::int16_t GrabY = 0;
+
+    KarvState();
+
+    // The fields that Reset empties; the box table, EntryOrder, OutOrder, KarvName,
+    // StartDir, SearchWord, ListBuffer and the menu and grab fields keep their values.
+    void reset();
+};
+
+// The entry order. Each keeps invariant 1: positions 1..EntryCount hold the rows
+// 1..EntryCount, each once.
+
+// Inserts a new entry after list position `current` (0 = the form row) and fills its row
+// from the form values. Returns the new entry's position, or 0 when 500 entries exist.
+int insertEntryAfter(KarvState& s, int current);
+
+// Removes the entry at position p (1..EntryCount); its row becomes the first free one.
+// Returns false when p is not an entry.
+bool removeEntry(KarvState& s, int p);
+
+// Exchanges the entries at positions p and p + 1; false when either is not an entry.
+bool exchangeEntries(KarvState& s, int p);
+
+// Decimal text of n with leading zeros up to width w; a longer text is returned whole.
+QString Zeroes(int n, int w);
+
+} // namespace karv

@@ -1,0 +1,1 @@
+#include "karv/lockpass.h"
