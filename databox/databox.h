@@ -12,6 +12,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QListWidget;
 class QFrame;
+class QMouseEvent;
+class QKeyEvent;
 
 class DataBox;
 
@@ -89,7 +91,52 @@ signals:
     // The keyboard focus entered the box (any of its inner controls).
     void GotFocus();
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class BoxFont;
-    // implementation details belong to the box's own files
+
+    QString ItemText(int i) const;
+    void normalise();
+    void rebuildFromList();
+    void placeControls(bool Autosize, bool fill);
+    void loadPicture();
+    void fillList();
+    void onFrasChanged(const QString& text);
+    void onTexChanged();
+    void onCurrentRowChanged(int row);
+    void focusEditLine();
+    void watch(QWidget* w);
+    QWidget* innerOf(QObject* watched) const;
+    bool handleMouse(QWidget* inner, QObject* watched, QMouseEvent* event);
+    bool handleFrasKey(QKeyEvent* event);
+    void applyGeometry();
+
+    QLabel* Hed_ = nullptr;
+    QLineEdit* Fras_ = nullptr;
+    QPlainTextEdit* Tex_ = nullptr;
+    QListWidget* Lis_ = nullptr;
+    QFrame* Border_ = nullptr;
+    QLabel* Pic_ = nullptr;
+
+    int boxType_ = 0;
+    QString data_;
+    int headPose_ = 1;
+    int length_ = 0;
+    int tall_ = 0;
+    bool locked_ = false;
+    int itemCount_ = 0;
+    bool filling_ = false;
+    // Guards against re-entering the filter while a press is forwarded to Tex or Lis.
+    bool forwarding_ = false;
+
+    // Positions and sizes in twips, half twips kept; pixels only when applied.
+    struct Place { double left = 0, top = 0, width = 0, height = 0; };
+    Place hedAt_, frasAt_, texAt_, lisAt_, borderAt_, picAt_;
+    double boxWidth_ = 0, boxHeight_ = 0;
 };
