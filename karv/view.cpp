@@ -1,25 +1,282 @@
 #include "karv/view.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QTime>
 
+#include "databox/databox.h"
 #include "databox/twips.h"
 
-View::View(QWidget* parent) : QMainWindow(parent)
+namespace {
+
+struct ControlPlace {
+    const char* name;
+    const char* caption;
+    int left, top, width, height;
+};
+
+// The command buttons in tab order, with their places in twips.
+constexpr ControlPlace Buttons[] = {
+    {"AddKarv", "Добавить", 120, 5880, 975, 375},
+    {"DelKarv", "Убрать", 120, 6240, 975, 375},
+    {"AddFrase", "Добавить фразу", 120, 360, 1695, 375},
+    {"AddList", "Добавить список", 3480, 0, 1695, 375},
+    {"AddText", "Добавить текст", 1800, 360, 1695, 375},
+    {"AddPic", "Добавить картинку", 1800, 0, 1695, 375},
+    {"SetPass", "Установить пароль", 5280, 0, 2055, 375},
+    {"AddNum", "Добавить число", 120, 0, 1695, 375},
+    {"Locker", "Фиксировать", 3480, 360, 1695, 375},
+    {"Lift", "Вверх", 1080, 5880, 975, 375},
+    {"Low", "Вниз", 1080, 6240, 975, 375},
+    {"Find", "Найти", 120, 6600, 1095, 375},
+    {"Next", "далее...", 1200, 6600, 855, 375},
+};
+
+constexpr int ClientWidth = 8760;
+constexpr int ClientHeight = 7035;
+
+} // namespace
+
+View::View(QWidget* parent)
+    : QMainWindow(parent), prompter_(std::make_unique<QtPrompter>(this))
 {
     setObjectName(QStringLiteral("View"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // Client area 8760 x 7035 twips; the outer size is set once the frame is known.
-    resize(twips::toPixels(8760, this), twips::toPixels(7035, this));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    buildControls();
+    buildMenus();
+    connectBoxes();
+    applyTabOrder();
+    resize(twips::toPixels(ClientWidth, this),
+           twips::toPixels(ClientHeight, this) + menuBar()->sizeHint().height());
     Form_Load();
+}
+
+View::~View() = default;
+
+void View::setPrompter(std::unique_ptr<Prompter> prompter)
+{
+    if (prompter)
+        prompter_ = std::move(prompter);
+}
+
+void View::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    auto place = [this](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(twips::toPixels(left, this), twips::toPixels(top, this),
+                       twips::toPixels(width, this), twips::toPixels(height, this));
+    };
+
+    karvList_ = new QListWidget(client);
+    karvList_->setObjectName(QStringLiteral("KarvList"));
+    karvList_->setAccessibleName(QStringLiteral("Записи"));
+    karvList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    karvList_->setSortingEnabled(false);
+    place(karvList_, 120, 840, 1935, 4935);
+    karvList_->addItem(karv::FormRowText);
+    connect(karvList_, &QListWidget::currentRowChanged, this, [this] { KarvList_Click(); });
+    // Single selection still lets Ctrl+click clear it; the current item stays selected.
+    connect(karvList_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (karvList_->selectedItems().isEmpty() && karvList_->currentItem()) {
+            const QSignalBlocker blocker(karvList_);
+            karvList_->currentItem()->setSelected(true);
+        }
+    });
+
+    for (const ControlPlace& c : Buttons) {
+        auto* b = new QPushButton(QString::fromUtf8(c.caption), client);
+        b->setObjectName(QString::fromLatin1(c.name));
+        place(b, c.left, c.top, c.width, c.height);
+    }
+    QFont bold = button("Locker")->font();
+    bold.setBold(true);
+    button("Locker")->setFont(bold);
+
+    label2_ = new QLabel(QStringLiteral("Заглавие:"), client);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setFont(bold);
+    place(label2_, 5280, 480, 975, 255);
+
+    headNam_ = new QLineEdit(QStringLiteral("Новое поле"), client);
+    headNam_->setObjectName(QStringLiteral("HeadNam"));
+    headNam_->setAccessibleName(QStringLiteral("Заглавие"));
+    label2_->setBuddy(headNam_);
+    place(headNam_, 6240, 480, 2055, 285);
+
+    for (int slot = 0; slot < karv::MaxBoxes; ++slot) {
+        auto* box = new DataBox(client);
+        box->setObjectName(QStringLiteral("Box(%1)").arg(slot));
+        box->hide();
+        boxes_[static_cast<std::size_t>(slot)] = box;
+    }
+
+    connect(button("AddKarv"), &QPushButton::clicked, this, &View::AddKarv_Click);
+    connect(button("DelKarv"), &QPushButton::clicked, this, &View::DelKarv_Click);
+    connect(button("Lift"), &QPushButton::clicked, this, &View::Lift_Click);
+    connect(button("Low"), &QPushButton::clicked, this, &View::Low_Click);
+    connect(button("Next"), &QPushButton::clicked, this, &View::Next_Click);
+    connect(button("Locker"), &QPushButton::clicked, this, &View::Locker_Click);
+    connect(button("SetPass"), &QPushButton::clicked, this, &View::SetPass_Click);
+    connect(button("AddNum"), &QPushButton::clicked, this, &View::AddNum_Click);
+    connect(button("AddFrase"), &QPushButton::clicked, this, &View::AddFrase_Click);
+    connect(button("AddText"), &QPushButton::clicked, this, &View::AddText_Click);
+    connect(button("AddPic"), &QPushButton::clicked, this, &View::AddPic_Click);
+    connect(button("AddList"), &QPushButton::clicked, this, &View::AddList_Click);
+    button("Next")->installEventFilter(this);
+    setDefaultButton(button("AddKarv"));
+}
+
+void View::buildMenus()
+{
+    auto item = [this](QMenu* m, const char* name, const char* caption) {
+        QAction* a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto submenu = [this](QWidget* owner, const char* name, const char* caption) {
+        auto* m = new QMenu(QString::fromUtf8(caption), owner);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+        return m;
+    };
+
+    QMenu* mKarv = submenu(this, "mKarv", "Карв");
+    connect(item(mKarv, "mNew", "Новый"), &QAction::triggered, this, &View::mNew_Click);
+    connect(item(mKarv, "mSave", "Сохранить"), &QAction::triggered, this, &View::mSave_Click);
+    connect(item(mKarv, "mSaveAs", "Сохранить как"), &QAction::triggered, this,
+            &View::mSaveAs_Click);
+    connect(item(mKarv, "mLoad", "Загрузить"), &QAction::triggered, this, &View::mLoad_Click);
+    connect(item(mKarv, "mNaming", "Назвать"), &QAction::triggered, this,
+            &View::mNaming_Click);
+    mKarv->addSeparator();
+    item(mKarv, "mBoxOrder", "Порядок для вывода");
+    QMenu* mToFile = submenu(mKarv, "mToFile", "Вывод в файл");
+    mKarv->addMenu(mToFile);
+    item(mToFile, "mShortList", "Краткий список");
+    item(mToFile, "mLongList", "Детальный список");
+    item(mToFile, "mThisEntry", "Эту запись");
+    mKarv->addSeparator();
+    connect(item(mKarv, "mExit", "Выход"), &QAction::triggered, this, &View::mExit_Click);
+
+    QMenu* mCounting = submenu(this, "mCounting", "Посчитать");
+    item(mCounting, "mCount", "Вхождения");
+    item(mCounting, "mEmpty", "Пустые");
+    item(mCounting, "mFull", "Непустые");
+    item(mCounting, "mStats", "Отчёт");
+
+    QMenu* mHelp = submenu(this, "mHelp", "Помощь");
+    connect(item(mHelp, "mAbout", "О программе"), &QAction::triggered, this,
+            &View::mAbout_Click);
+    item(mHelp, "mReadme", "Readme .txt")->setVisible(false);
+
+    // The box popup menus live hidden in the menu bar.
+    QMenu* mBox = submenu(this, "mBox", "Box");
+    QMenu* mTypes = submenu(mBox, "mTypes", "Тип");
+    mBox->addMenu(mTypes);
+    static const char* const kinds[] = {"Слово", "Фраза", "Текст", "Картинка", "Список", "Число"};
+    for (int k = 0; k <= 5; ++k) {
+        QAction* a = mTypes->addAction(QString::fromUtf8(kinds[k]));
+        a->setObjectName(QStringLiteral("mTyp(%1)").arg(k));
+        a->setCheckable(true);
+    }
+    QMenu* mHead = submenu(mBox, "mHead", "Заголовок");
+    mBox->addMenu(mHead);
+    static const char* const poses[] = {
+        "Сверху слева", "Сверху посерёд", "Сверху справа", "Слева вверху",
+        "Слева посерёд", "Слева внизу", "Справа вверху", "Справа посерёд",
+        "Справа внизу", "Внизу слева", "Внизу посерёд", "Внизу справа"};
+    for (int p = 1; p <= 12; ++p) {
+        QAction* a = mHead->addAction(QString::fromUtf8(poses[p - 1]));
+        a->setObjectName(QStringLiteral("mPos(%1)").arg(p));
+        a->setCheckable(true);
+    }
+    QMenu* mList = submenu(mBox, "mList", "Список");
+    mBox->addMenu(mList);
+    mBox->addSeparator();
+    item(mBox, "mFront", "Заглавный");
+    item(mBox, "mRenew", "Обновить");
+    item(mBox, "mDelBox", "Убрать");
+
+    QMenu* mMisk = submenu(this, "mMisk", "Разное");
+    item(mMisk, "mFront2", "Заглавный");
+
+    for (QMenu* m : {mKarv, mCounting, mHelp, mBox, mMisk})
+        menuBar()->addMenu(m);
+    mBox->menuAction()->setVisible(false);
+    mMisk->menuAction()->setVisible(false);
+}
+
+void View::connectBoxes()
+{
+    for (int slot = 0; slot < karv::MaxBoxes; ++slot) {
+        DataBox* box = Box(slot);
+        connect(box, &DataBox::Change, this, [this, slot] { Box_Change(slot); });
+        connect(box, &DataBox::KeyDown, this,
+                [this, slot](int key, int shift) { Box_KeyDown(slot, key, shift); });
+        connect(box, &DataBox::GotFocus, this, [this, slot] { Box_GotFocus(slot); });
+    }
+}
+
+QPushButton* View::button(const char* name) const
+{
+    return centralWidget()->findChild<QPushButton*>(QString::fromLatin1(name),
+                                                    Qt::FindDirectChildrenOnly);
+}
+
+QMenu* View::menu(const char* name) const
+{
+    return findChild<QMenu*>(QString::fromLatin1(name));
+}
+
+QAction* View::menuItem(const char* name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// Tab order: the list, the boxes in output order, then the controls by their tab index.
+void View::applyTabOrder()
+{
+    QList<QWidget*> chain{karvList_};
+    for (int k = 1; k <= s_.BoxCount; ++k)
+        chain << Box(s_.OutOrder(k) - 1);
+    for (const char* name : {"AddKarv", "DelKarv", "AddFrase", "AddList", "AddText", "AddPic"})
+        chain << button(name);
+    chain << headNam_;
+    for (const char* name : {"SetPass", "AddNum", "Locker", "Lift", "Low", "Find", "Next"})
+        chain << button(name);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
 }
 
 void View::Form_Load()
 {
+    for (int k = 1; k <= karv::MaxBoxes; ++k)
+        s_.OutOrder(k) = static_cast<std::int16_t>(k);
+    s_.ListBuffer.clear();
+    random_.seed(static_cast<quint32>(QTime::currentTime().msecsSinceStartOfDay()));
+    s_.Editable = true;
+    s_.FormEdit = true;
+    s_.BoxCount = 0;
+    s_.TitleBox = karv::NoTitleBox;
+    s_.EntryCount = 0;
+    selectPosition(0);
+    // Picture paths resolve against this folder; its case is kept, since the file
+    // system may tell cases apart.
     s_.StartDir = QDir::currentPath();
     s_.Changed = false;
     s_.KarvName = QStringLiteral("New");
@@ -29,4 +286,300 @@ void View::Form_Load()
 void View::showCaption()
 {
     setWindowTitle(QStringLiteral("Карв \"%1\"").arg(s_.KarvName));
+}
+
+// ---- window size ----
+
+double View::outerWidth() const
+{
+    return twips::fromPixels(frameGeometry().width(), this);
+}
+
+double View::outerHeight() const
+{
+    return twips::fromPixels(frameGeometry().height(), this);
+}
+
+void View::setOuterSize(double width, double height)
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize inner(twips::toPixels(width, this) - frame.width(),
+                      twips::toPixels(height, this) - frame.height());
+    if (inner != size())
+        resize(inner);
+}
+
+void View::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void View::Form_Resize()
+{
+    if (resizing_ || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized
+                                       | Qt::WindowFullScreen)))
+        return;
+    resizing_ = true;
+    if (s_.Editable) {
+        const int minWidth = twips::toPixels(karv::DesignWidth, this);
+        const int minHeight = twips::toPixels(karv::DesignHeight, this);
+        const QSize outer = frameGeometry().size();
+        if (outer.width() < minWidth || outer.height() < minHeight)
+            setOuterSize(twips::fromPixels(std::max(outer.width(), minWidth), this),
+                         twips::fromPixels(std::max(outer.height(), minHeight), this));
+    } else {
+        setOuterSize(s_.FormWidth, s_.FormHeight);
+    }
+    resizing_ = false;
+}
+
+void View::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    Form_Resize();
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), frameGeometry().size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+// ---- default button, the right button on Next, closing ----
+
+void View::setDefaultButton(QPushButton* b)
+{
+    if (defaultButton_)
+        defaultButton_->setDefault(false);
+    defaultButton_ = b;
+    if (defaultButton_)
+        defaultButton_->setDefault(true);
+}
+
+void View::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && defaultButton_
+        && defaultButton_->isEnabled()) {
+        defaultButton_->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool View::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == button("Next") && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        Next_RightPress();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void View::closeEvent(QCloseEvent* event)
+{
+    if (ending_ || Form_Unload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void View::endProgram()
+{
+    ending_ = true;
+    close();
+}
+
+// ---- the entry list ----
+
+int View::currentPosition() const
+{
+    return karvList_->currentRow();
+}
+
+void View::selectPosition(int p)
+{
+    {
+        const QSignalBlocker blocker(karvList_);
+        karvList_->setCurrentRow(p);
+    }
+    KarvList_Click();
+}
+
+void View::rebuildList()
+{
+    const QSignalBlocker blocker(karvList_);
+    karvList_->clear();
+    karvList_->addItem(karv::FormRowText);
+    for (int p = 1; p <= s_.EntryCount; ++p)
+        karvList_->addItem(karv::Zeroes(p, 3));
+    freshList();
+    karvList_->setCurrentRow(-1);
+}
+
+void View::KarvList_Click()
+{
+    const int p = currentPosition();
+    if (p < 0)
+        return;
+    ShowEntry(p);
+    s_.FormEdit = p == 0 && s_.Editable;
+}
+
+void View::freshList()
+{
+    const QSignalBlocker blocker(karvList_);
+    for (int p = 1; p <= s_.EntryCount && p < karvList_->count(); ++p) {
+        QString text = karv::Zeroes(p, 3);
+        if (s_.TitleBox != karv::NoTitleBox)
+            text += QLatin1Char(' ') + s_.Values(s_.EntryOrder(p), s_.TitleBox);
+        karvList_->item(p)->setText(text);
+    }
+}
+
+void View::ShowEntry(int p)
+{
+    for (int b = 1; b <= s_.BoxCount; ++b)
+        Box(b - 1)->setData(p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b));
+    if (p >= 1 && s_.TitleBox != karv::NoTitleBox && s_.Editable && !s_.FormEdit)
+        focusBox(s_.TitleBox - 1);
+}
+
+void View::focusBox(int slot)
+{
+    Box(slot)->setFocus(Qt::OtherFocusReason);
+}
+
+void View::Reset()
+{
+    s_.Values.clear();
+    for (DataBox* box : boxes_)
+        box->setLocked(false);
+    s_.reset();
+    Organize();
+    TurnEdit(false);
+    {
+        const QSignalBlocker blocker(karvList_);
+        karvList_->clear();
+        karvList_->addItem(karv::FormRowText);
+    }
+    selectPosition(0);
+    s_.Changed = false;
+}
+
+void View::Organize()
+{
+    setOuterSize(s_.FormWidth, s_.FormHeight);
+    for (DataBox* box : boxes_)
+        box->hide();
+    for (int b = 1; b <= s_.BoxCount; ++b) {
+        DataBox* box = Box(b - 1);
+        const karv::BoxFormat& f = s_.Format(b);
+        box->Font().setBold(b == s_.TitleBox);
+        if (f.Kind == karv::KindNumber)
+            box->ChangeAll(karv::KindPhrase, f.Header, f.FormValue, f.HeadPose,
+                           karv::NumberBoxLength);
+        else
+            box->ChangeAll(f.Kind, f.Header, f.FormValue, f.HeadPose);
+        moveBox(b - 1, f.Left, f.Top);
+        box->show();
+    }
+    applyTabOrder();
+}
+
+void View::moveBox(int slot, double left, double top)
+{
+    boxAt_.at(static_cast<std::size_t>(slot)) = QPointF(left, top);
+    Box(slot)->move(twips::toPixels(left, this), twips::toPixels(top, this));
+}
+
+// ---- entry commands ----
+
+void View::AddKarv_Click()
+{
+    const int current = currentPosition();
+    if (!s_.Editable || current < 0)
+        return;
+    // At 500 entries the karv is full and the click is refused.
+    const int k = karv::insertEntryAfter(s_, current);
+    if (k == 0)
+        return;
+    {
+        const QSignalBlocker blocker(karvList_);
+        karvList_->insertItem(k, karv::Zeroes(k, 3));
+    }
+    freshList();
+    selectPosition(k);
+    s_.Changed = true;
+}
+
+void View::DelKarv_Click()
+{
+    const int p = currentPosition();
+    if (!s_.Editable || p < 1 || !karv::removeEntry(s_, p))
+        return;
+    {
+        const QSignalBlocker blocker(karvList_);
+        delete karvList_->takeItem(p);
+    }
+    freshList();
+    selectPosition(std::min<int>(p, s_.EntryCount));
+    s_.Changed = true;
+}
+
+void View::Lift_Click()
+{
+    const int k = currentPosition();
+    if (!s_.Editable || k <= 1 || !karv::exchangeEntries(s_, k - 1))
+        return;
+    freshList();
+    selectPosition(k - 1);
+    s_.Changed = true;
+}
+
+void View::Low_Click()
+{
+    const int k = currentPosition();
+    if (!s_.Editable || k < 1 || !karv::exchangeEntries(s_, k))
+        return;
+    freshList();
+    selectPosition(k + 1);
+    s_.Changed = true;
+}
+
+bool View::itemMatches(int p) const
+{
+    const QListWidgetItem* it = karvList_->item(p);
+    return it && it->text().toLower().contains(s_.SearchWord.toLower());
+}
+
+void View::Next_Click()
+{
+    const int current = std::max(currentPosition(), 0);
+    for (int p = current + 1; p <= s_.EntryCount; ++p)
+        if (itemMatches(p))
+            return selectPosition(p);
+    for (int p = 1; p <= current && p <= s_.EntryCount; ++p)
+        if (itemMatches(p))
+            return selectPosition(p);
+    prompter_->beep();
+}
+
+int View::matches() const
+{
+    int n = 0;
+    for (int p = 1; p <= s_.EntryCount; ++p)
+        n += itemMatches(p) ? 1 : 0;
+    return n;
+}
+
+void View::Next_RightPress()
+{
+    prompter_->message(QStringLiteral("Найдено %1 случаев.").arg(matches()),
+                       Prompter::Buttons::Ok);
 }

@@ -1,23 +1,172 @@
 #pragma once
-// The main window: owns the karv state, the entry list, the boxes and the dialogs.
+// The main window: owns the karv state, the entry list, the fifty boxes, the encoder and
+// the dialogs. Its procedures are defined in the folder of their subsystem: the entry list
+// here (view.cpp), fixing in editmode.cpp, the document commands in commands.cpp, the box
+// handlers and commands in layout/.
 
 #include <QMainWindow>
+#include <QPointF>
+#include <QRandomGenerator>
+#include <array>
+#include <memory>
 
+#include "coder/coder.h"
 #include "karv/karvstate.h"
+#include "karv/prompter.h"
+
+class DataBox;
+class QAction;
+class QCloseEvent;
+class QKeyEvent;
+class QResizeEvent;
+class QShowEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
 
 class View : public QMainWindow {
     Q_OBJECT
 public:
     explicit View(QWidget* parent = nullptr);
+    ~View() override;
 
     karv::KarvState& state() { return s_; }
     const karv::KarvState& state() const { return s_; }
 
+    // The seam for every modal question; the view owns it.
+    Prompter& prompter() { return *prompter_; }
+    void setPrompter(std::unique_ptr<Prompter> prompter);
+
+    // The placement of new boxes draws from this generator, seeded once from the clock.
+    QRandomGenerator& random() { return random_; }
+    void seedRandom(quint32 seed) { random_.seed(seed); }
+
+    Coder& Cod() { return cod_; }
+
+    // Controls, found by tests and by the other subsystems' procedures.
+    DataBox* Box(int slot) const { return boxes_.at(static_cast<std::size_t>(slot)); }
+    QListWidget* KarvList() const { return karvList_; }
+    QLineEdit* HeadNam() const { return headNam_; }
+    QPushButton* button(const char* name) const;
+    QMenu* menu(const char* name) const;
+    QAction* menuItem(const char* name) const;
+
+    // The current position: the selected item of KarvList, 0 = the form row, -1 = none.
+    int currentPosition() const;
+    // Selects item p and runs the list-click steps exactly once.
+    void selectPosition(int p);
+    // Rebuilds KarvList as the form row and EntryCount entries, leaving no item selected.
+    void rebuildList();
+
     // The window caption for the current KarvName.
     void showCaption();
 
+    // A box's place on the window in twips, as the box table keeps it.
+    QPointF boxPlace(int slot) const { return boxAt_.at(static_cast<std::size_t>(slot)); }
+    void moveBox(int slot, double left, double top);
+
+    // The outer size of the window in twips.
+    double outerWidth() const;
+    double outerHeight() const;
+    // Sets the outer size of the window in twips.
+    void setOuterSize(double width, double height);
+
+    // The name the karv file dialog offers at its next showing.
+    QString& filesName() { return filesName_; }
+
+    // Shared procedures of the main window.
+    void Reset();
+    void Organize();
+    void ShowEntry(int p);
+    void freshList();
+    void TurnEdit(bool fix);
+    void GetFormat();
+    // Writes the karv file; false when it could not be written.
+    bool SaveTo(const QString& path);
+    // Replaces the karv by the content of a file; false when it could not be read at all.
+    bool LoadFrom(const QString& path);
+
+    // The unsaved-changes prompt: true when the command goes on.
+    bool askToSave();
+    // Closing the window: true when it may close.
+    bool Form_Unload();
+    // Ends the program without asking again.
+    void endProgram();
+
+    // Entry commands.
+    void KarvList_Click();
+    void AddKarv_Click();
+    void DelKarv_Click();
+    void Lift_Click();
+    void Low_Click();
+    void Next_Click();
+    void Next_RightPress();
+
+    // Edit mode.
+    void Locker_Click();
+    void SetPass_Click();
+
+    // Karv commands.
+    void mNew_Click();
+    void mSave_Click();
+    void mSaveAs_Click();
+    void mLoad_Click();
+    void mNaming_Click();
+    void mExit_Click();
+    void mAbout_Click();
+
+    // Adding boxes.
+    void AddNum_Click();
+    void AddFrase_Click();
+    void AddText_Click();
+    void AddPic_Click();
+    void AddList_Click();
+
+    // Box notifications, by slot.
+    void Box_Change(int slot);
+    void Box_KeyDown(int slot, int KeyCode, int shift);
+    void Box_GotFocus(int slot);
+
+    // The button Enter clicks at the moment: AddKarv, or none while a text box has the focus.
+    QPushButton* defaultButton() const { return defaultButton_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildControls();
+    void buildMenus();
+    void connectBoxes();
     void Form_Load();
+    void Form_Resize();
+    void setDefaultButton(QPushButton* button);
+    void addBox(int kind, int headPos, int length, int rightMargin, int bottomMargin,
+                bool titled);
+    void applyTabOrder();
+    void focusBox(int slot);
+    int matches() const;
+    bool itemMatches(int p) const;
 
     karv::KarvState s_;
+    std::unique_ptr<Prompter> prompter_;
+    QRandomGenerator random_;
+    Coder cod_;
+
+    QListWidget* karvList_ = nullptr;
+    QLineEdit* headNam_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QPushButton* defaultButton_ = nullptr;
+    std::array<DataBox*, karv::MaxBoxes> boxes_{};
+    std::array<QPointF, karv::MaxBoxes> boxAt_{};
+
+    QString filesName_ = QStringLiteral("*.karv");
+    bool centred_ = false;
+    bool resizing_ = false;
+    bool ending_ = false;
 };

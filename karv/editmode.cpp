@@ -1,0 +1,74 @@
+// Fixing and unfixing the karv, the layout snapshot and the lock password.
+
+#include "karv/view.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+#include "databox/databox.h"
+#include "karv/lockpass.h"
+
+namespace {
+
+// A size or place as the box table keeps it: whole twips within a 16-bit number.
+std::int16_t storedTwips(double tw)
+{
+    return static_cast<std::int16_t>(std::clamp<double>(std::lround(tw), 0, karv::MaxTwips));
+}
+
+} // namespace
+
+void View::TurnEdit(bool fix)
+{
+    if (!s_.LockPass.isEmpty() && !fix) {
+        const QString typed = prompter_->getString(QString(), true);
+        if (!lockpass::verify(typed, s_.LockPass)) {
+            prompter_->message(QStringLiteral("Неверный пароль!"), Prompter::Buttons::Ok);
+            return;
+        }
+    }
+    for (const char* name : {"AddNum", "AddFrase", "AddPic", "AddList", "AddText"})
+        button(name)->setEnabled(!fix);
+    for (int slot = 0; slot < s_.BoxCount; ++slot)
+        Box(slot)->setLocked(fix);
+    headNam_->setEnabled(!fix);
+    button("SetPass")->setEnabled(!fix);
+    GetFormat();
+    s_.Editable = !fix;
+    s_.FormEdit = currentPosition() == 0 && !fix;
+}
+
+void View::GetFormat()
+{
+    s_.FormWidth = storedTwips(outerWidth());
+    s_.FormHeight = storedTwips(outerHeight());
+    const bool formRow = currentPosition() == 0;
+    for (int b = 1; b <= s_.BoxCount; ++b) {
+        const DataBox* box = Box(b - 1);
+        karv::BoxFormat& f = s_.Format(b);
+        f.Header = box->Header();
+        f.Kind = box->BoxType() == karv::KindPhrase && box->Length() == karv::NumberBoxLength
+                     ? std::int16_t(karv::KindNumber)
+                     : static_cast<std::int16_t>(box->BoxType());
+        f.HeadPose = static_cast<std::int16_t>(box->HeadPose());
+        if (formRow)
+            f.FormValue = box->Data();
+        const QPointF at = boxPlace(b - 1);
+        f.Left = storedTwips(at.x());
+        f.Top = storedTwips(at.y());
+    }
+}
+
+void View::Locker_Click()
+{
+    TurnEdit(s_.Editable);
+}
+
+void View::SetPass_Click()
+{
+    const QString typed = prompter_->getString(QString(), true);
+    s_.LockPass = typed.isEmpty() ? QString() : lockpass::hashPassword(typed);
+    s_.Changed = true;
+}

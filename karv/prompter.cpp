@@ -1,0 +1,104 @@
+#include "karv/prompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "karv/inp.h"
+
+QtPrompter::QtPrompter(QWidget* parent) : parent_(parent) {}
+
+QtPrompter::~QtPrompter() = default;
+
+Prompter::Answer QtPrompter::message(const QString& text, Buttons buttons)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ordolin"), text, QMessageBox::NoButton,
+                    parent_);
+    QList<QMessageBox::StandardButton> order;
+    switch (buttons) {
+    case Buttons::Ok: order = {QMessageBox::Ok}; break;
+    case Buttons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
+    case Buttons::YesNoCancel:
+        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        break;
+    }
+    for (QMessageBox::StandardButton b : order)
+        box.addButton(b);
+    box.setDefaultButton(order.first());
+    // Escape and the close button mean the last choice: No or Cancel, or OK alone.
+    box.setEscapeButton(box.button(order.last()));
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+}
+
+Inp* QtPrompter::inp()
+{
+    if (!inp_)
+        inp_ = new Inp(parent_);
+    return inp_;
+}
+
+QString QtPrompter::getString(const QString& caption, bool masked)
+{
+    Inp* dialog = inp();
+    dialog->GetString(caption, masked);
+    const QString text = dialog->Frase();
+    if (masked)
+        dialog->clearFrase();
+    return text;
+}
+
+std::optional<QString> QtPrompter::openFileName(const QString& startDir, const QString& name)
+{
+    return fileName(false, startDir, name);
+}
+
+std::optional<QString> QtPrompter::saveFileName(const QString& startDir, const QString& name)
+{
+    return fileName(true, startDir, name);
+}
+
+std::optional<QString> QtPrompter::fileName(bool save, const QString& startDir,
+                                            const QString& name)
+{
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDirectory(startDir);
+    // A name with a wildcard is the pattern the dialog lists; a plain name is offered as is
+    // and the dialog lists files of its extension.
+    const QString base = QFileInfo(name).fileName();
+    QStringList filters;
+    if (base.contains(QLatin1Char('*')) || base.contains(QLatin1Char('?'))) {
+        filters << base;
+    } else {
+        const QString suffix = QFileInfo(base).suffix();
+        if (!suffix.isEmpty())
+            filters << QStringLiteral("*.") + suffix;
+        if (!name.isEmpty())
+            dialog.selectFile(name);
+    }
+    filters << QStringLiteral("*");
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+QAction* QtPrompter::popup(QMenu* menu, const QPoint& globalPos)
+{
+    return menu->exec(globalPos);
+}
+
+void QtPrompter::beep()
+{
+    QApplication::beep();
+}

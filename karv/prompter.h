@@ -1,0 +1,56 @@
+#pragma once
+// The one seam through which the main window asks every modal question: message boxes,
+// the one-line prompt, the file dialogs, popup menus and the beep. The program uses the
+// Qt dialogs; tests put a scripted prompter in their place.
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QWidget;
+class Inp;
+
+class Prompter {
+public:
+    enum class Buttons { Ok, YesNo, YesNoCancel };
+    enum class Answer { Ok, Yes, No, Cancel };
+
+    virtual ~Prompter() = default;
+
+    // A message box titled "Ordolin" without an icon; the first button is the default.
+    virtual Answer message(const QString& text, Buttons buttons) = 0;
+    // The text confirmed in the one-line prompt; empty when it was closed other than by OK.
+    virtual QString getString(const QString& caption, bool masked) = 0;
+    // The chosen full path, or nothing when the dialog was cancelled.
+    virtual std::optional<QString> openFileName(const QString& startDir, const QString& name) = 0;
+    virtual std::optional<QString> saveFileName(const QString& startDir, const QString& name) = 0;
+    // The chosen item of a popup menu at a global position, or null.
+    virtual QAction* popup(QMenu* menu, const QPoint& globalPos) = 0;
+    virtual void beep() = 0;
+};
+
+// The real dialogs, owned by `parent` (the main window).
+class QtPrompter : public Prompter {
+public:
+    explicit QtPrompter(QWidget* parent);
+    ~QtPrompter() override;
+
+    Answer message(const QString& text, Buttons buttons) override;
+    QString getString(const QString& caption, bool masked) override;
+    std::optional<QString> openFileName(const QString& startDir, const QString& name) override;
+    std::optional<QString> saveFileName(const QString& startDir, const QString& name) override;
+    QAction* popup(QMenu* menu, const QPoint& globalPos) override;
+    void beep() override;
+
+    // The prompt dialog, created on first use and then kept.
+    Inp* inp();
+
+private:
+    std::optional<QString> fileName(bool save, const QString& startDir, const QString& name);
+
+    QWidget* parent_;
+    QPointer<Inp> inp_;
+};
