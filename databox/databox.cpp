@@ -1,92 +1,467 @@
 #include "databox/databox.h"
 
-#include <QEvent>
+#include "databox/twips.h"
+#include "output/getword.h"
+
+#include <QApplication>
+#include <QDir>
 #include <QFrame>
-#include <QKeyEvent>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+enum Kind { KindWord = 0, KindPhrase = 1, KindText = 2, KindPicture = 3, KindList = 4, KindNumber = 5 };
+
+// The most items a list holds: its counts are 16-bit numbers.
+constexpr int MaxItems = 32767;
+
+struct Defaults {
+    int length, tall;
+};
+constexpr Defaults KindDefaults[] = {{100, 100}, {1700, 0}, {3000, 1300}, {0, 0}, {1500, 2200}};
+
+const QColor BorderFill(255, 224, 192);
+
+// A multi-line value keeps CR LF between its lines; the text area uses bare line feeds.
+QString toArea(const QString& value)
+{
+    QString s = value;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s;
+}
+
+QString fromArea(const QTextDocument* doc)
+{
+    // The raw text keeps non-breaking spaces, which the plain-text view would turn into spaces.
+    QString s = doc->toRawText();
+    s.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    s.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+    return s;
+}
+
+// The text area selects all of its text at every click, after its own handling of
+// the click has placed the cursor.
+class TextArea : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QPlainTextEdit::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton) {
+            setFocus(Qt::MouseFocusReason);
+            selectAll();
+        }
+    }
+};
+
+} // namespace
 
 bool BoxFont::Bold() const { return box_->Hed_->font().bold(); }
+
 void BoxFont::setBold(bool bold)
 {
     QFont f = box_->Hed_->font();
+    if (f.bold() == bold)
+        return;
     f.setBold(bold);
     box_->Hed_->setFont(f);
-    box_->Hed_->adjustSize();
+    box_->headerSized();
+    // A bolder caption is wider: place again so that it still fits the box.
+    box_->place(true);
 }
+
 QFont BoxFont::font() const { return box_->Hed_->font(); }
 
 DataBox::DataBox(QWidget* parent) : QWidget(parent)
 {
     Hed_ = new QLabel(this);
     Hed_->setObjectName("Hed");
+    Hed_->setTextFormat(Qt::PlainText);
+
     Fras_ = new QLineEdit(this);
     Fras_->setObjectName("Fras");
-    Tex_ = new QPlainTextEdit(this);
-    Tex_->setObjectName("Tex");
+    // A phrase holds text of any length; the edit line's usual limit would cut it.
+    Fras_->setMaxLength(std::numeric_limits<int>::max());
+
     Lis_ = new QListWidget(this);
     Lis_->setObjectName("Lis");
+    Lis_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    Tex_ = new TextArea(this);
+    Tex_->setObjectName("Tex");
+    Tex_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Tex_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tex_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
     Border_ = new QFrame(this);
     Border_->setObjectName("Border");
+    Border_->setFrameShape(QFrame::NoFrame);
+    Border_->setAutoFillBackground(true);
+    QPalette fill = Border_->palette();
+    fill.setColor(QPalette::Window, BorderFill);
+    Border_->setPalette(fill);
+
     Pic_ = new QLabel(Border_);
     Pic_->setObjectName("Pic");
+    Pic_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Pic_->setAutoFillBackground(true);
+    QPalette light = Pic_->palette();
+    light.setColor(QPalette::Window, light.color(QPalette::Light));
+    Pic_->setPalette(light);
+
+    // The main window's box menus take the place of the controls' own context menus.
+    for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_), static_cast<QWidget*>(Lis_)})
+        w->setContextMenuPolicy(Qt::PreventContextMenu);
+    Tex_->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    setMouseTracking(true);
+    for (QWidget* w : {static_cast<QWidget*>(Hed_), static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_),
+                       static_cast<QWidget*>(Lis_), static_cast<QWidget*>(Border_), static_cast<QWidget*>(Pic_)})
+        watch(w);
+
+    connect(Fras_, &QLineEdit::textChanged, this, &DataBox::onFrasChanged);
+    connect(Tex_, &QPlainTextEdit::textChanged, this, &DataBox::onTexChanged);
+    connect(Lis_, &QListWidget::currentRowChanged, this, &DataBox::onCurrentRowChanged);
+    connect(qApp, &QApplication::focusChanged, this, &DataBox::onFocusChanged);
+
+    geo_.Fras.height = boxgeometry::StartLineHeight;
+    Refresh(true);
 }
 
 int DataBox::BoxType() const { return boxType_; }
-void DataBox::setBoxType(int kind) { boxType_ = kind; }
-void DataBox::Refresh(bool) {}
+
+void DataBox::setBoxType(int kind)
+{
+    if (boxType_ == KindList) {
+        QListWidgetItem* current = Lis_->currentItem();
+        data_ = current ? current->text() : QString();
+    }
+    boxType_ = kind;
+    Refresh(true);
+}
+
+void DataBox::Refresh(bool Autosize)
+{
+    if (boxType_ < KindWord || boxType_ > KindList)
+        return;
+
+    switch (boxType_) {
+    case KindPhrase:
+        if (Fras_->text() != data_)
+            Fras_->setText(data_);
+        break;
+    case KindText:
+        if (textOfArea() != data_)
+            Tex_->setPlainText(toArea(data_));
+        break;
+    case KindPicture:
+        loadPicture();
+        break;
+    case KindList:
+        fillList();
+        break;
+    default: break;
+    }
+    place(Autosize);
+}
+
+void DataBox::place(bool Autosize)
+{
+    using namespace boxgeometry;
+    const double dpi = twips::dpiOf(this);
+    Input in;
+    in.kind = boxType_;
+    in.headPose = headPose_;
+    in.length = length_;
+    in.tall = tall_;
+    in.headWidth = twips::fromPixels(Hed_->width(), dpi);
+    in.headHeight = twips::fromPixels(Hed_->height(), dpi);
+    const QPixmap picture = Pic_->pixmap();
+    in.pictureWidth = picture.isNull() ? 0 : twips::fromPixels(picture.width(), dpi);
+    in.pictureHeight = picture.isNull() ? 0 : twips::fromPixels(picture.height(), dpi);
+    applyLayout(layOut(geo_, in, Autosize), Autosize);
+}
+
 void DataBox::ChangeAll(int BoxType, const QString& Head, const QString& Data, int HeadPos, int Length, int Tall)
 {
     boxType_ = BoxType;
     Hed_->setText(Head);
+    headerSized();
     data_ = Data;
-    headPose_ = HeadPos ? HeadPos : 1;
-    length_ = Length;
-    tall_ = Tall;
+    if (boxType_ == KindList)
+        normalise();
+    if (boxType_ >= KindWord && boxType_ <= KindList) {
+        const Defaults d = KindDefaults[boxType_];
+        length_ = Length != 0 ? Length : d.length;
+        tall_ = Tall != 0 ? Tall : d.tall;
+    } else {
+        if (Length != 0)
+            length_ = Length;
+        if (Tall != 0)
+            tall_ = Tall;
+    }
+    headPose_ = HeadPos != 0 ? HeadPos : 1;
+    Refresh(true);
     emit Change();
 }
+
 bool DataBox::Locked() const { return locked_; }
-void DataBox::setLocked(bool locked) { locked_ = locked; }
-QString DataBox::Listing(int) const { return {}; }
-int DataBox::ListCount() const { return 0; }
-void DataBox::AddItem(const QString&, int) {}
-void DataBox::DelItem(int) {}
+
+void DataBox::setLocked(bool locked)
+{
+    locked_ = locked;
+    Fras_->setReadOnly(locked);
+    Tex_->setReadOnly(locked);
+}
+
+QString DataBox::Listing(int Index) const
+{
+    if (Index < 1)
+        throw std::invalid_argument("DataBox::Listing: the index counts from 1");
+    if (boxType_ != KindList || Index > itemCount_)
+        return {};
+    return ItemText(Index);
+}
+
+int DataBox::ListCount() const { return boxType_ == KindList ? itemCount_ : 0; }
+
+void DataBox::AddItem(const QString& Item, int Insert)
+{
+    if (boxType_ != KindList)
+        return;
+    if (Insert < -1 || Insert > Lis_->count())
+        throw std::invalid_argument("DataBox::AddItem: no such place in the list");
+    if (Lis_->count() >= MaxItems)
+        throw std::overflow_error("DataBox::AddItem: the list is full");
+    {
+        const QSignalBlocker quiet(Lis_);
+        Lis_->insertItem(Insert == -1 ? Lis_->count() : Insert, Item);
+    }
+    rebuildFromList();
+    emit Change();
+}
+
+void DataBox::DelItem(int Index)
+{
+    if (boxType_ != KindList)
+        return;
+    if (Index < 0 || Index >= Lis_->count())
+        throw std::invalid_argument("DataBox::DelItem: no such item");
+    removeItems({Lis_->item(Index)});
+    rebuildFromList();
+    if (Lis_->count() == 0)
+        Fras_->clear();
+    emit Change();
+}
+
 QString DataBox::Data() const { return data_; }
-void DataBox::setData(const QString& value) { data_ = value; emit Change(); }
+
+void DataBox::setData(const QString& value)
+{
+    data_ = value;
+    if (boxType_ == KindList)
+        normalise();
+    Refresh(true);
+    emit Change();
+}
+
 BoxFont DataBox::Font() { return BoxFont(this); }
-void DataBox::setBoxFont(const QFont& font) { Hed_->setFont(font); }
+
+void DataBox::setBoxFont(const QFont& font)
+{
+    for (QWidget* w : {static_cast<QWidget*>(Hed_), static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_),
+                       static_cast<QWidget*>(Lis_)})
+        w->setFont(font);
+    Hed_->adjustSize();
+    Refresh(true);
+}
+
 QString DataBox::Header() const { return Hed_->text(); }
-void DataBox::setHeader(const QString& header) { Hed_->setText(header); }
+
+void DataBox::setHeader(const QString& header)
+{
+    Hed_->setText(header);
+    headerSized();
+}
+
 int DataBox::HeadPose() const { return headPose_; }
-void DataBox::setHeadPose(int pose) { headPose_ = pose; }
-void DataBox::DelSelected() {}
-std::optional<int> DataBox::ListIndex() const { return std::nullopt; }
+
+void DataBox::setHeadPose(int pose)
+{
+    headPose_ = pose;
+    Refresh(true);
+}
+
+void DataBox::DelSelected()
+{
+    if (boxType_ != KindList)
+        return;
+    removeItems(Lis_->selectedItems());
+    rebuildFromList();
+    if (Lis_->count() == 0)
+        Fras_->clear();
+    emit Change();
+}
+
+std::optional<int> DataBox::ListIndex() const
+{
+    if (boxType_ != KindList)
+        return std::nullopt;
+    return Lis_->currentRow();
+}
+
 int DataBox::Length() const { return length_; }
-void DataBox::setLength(int length) { length_ = length; }
+
+void DataBox::setLength(int length)
+{
+    length_ = length;
+    Refresh(true);
+}
+
 int DataBox::Tall() const { return tall_; }
-void DataBox::setTall(int tall) { tall_ = tall; }
 
-void DataBox::mousePressEvent(QMouseEvent*) {}
-void DataBox::mouseReleaseEvent(QMouseEvent*) {}
-void DataBox::mouseMoveEvent(QMouseEvent*) {}
-void DataBox::mouseDoubleClickEvent(QMouseEvent*) {}
-bool DataBox::eventFilter(QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); }
+void DataBox::setTall(int tall)
+{
+    tall_ = tall;
+    Refresh(true);
+}
 
-QString DataBox::ItemText(int) const { return {}; }
-void DataBox::normalise() {}
-void DataBox::rebuildFromList() {}
-void DataBox::placeControls(bool, bool) {}
-void DataBox::loadPicture() {}
-void DataBox::fillList() {}
-void DataBox::onFrasChanged(const QString&) {}
-void DataBox::onTexChanged() {}
-void DataBox::onCurrentRowChanged(int) {}
-void DataBox::focusEditLine() {}
-void DataBox::watch(QWidget*) {}
-QWidget* DataBox::innerOf(QObject*) const { return nullptr; }
-bool DataBox::handleMouse(QWidget*, QObject*, QMouseEvent*) { return false; }
-bool DataBox::handleFrasKey(QKeyEvent*) { return false; }
-void DataBox::applyGeometry() {}
+// Item i (from 1) of the packed value, trimmed; the same cut as the word extractor's.
+QString DataBox::ItemText(int i) const
+{
+    qsizetype from = -1;
+    for (int n = 0; n < i; ++n) {
+        from = data_.indexOf(ItemSep, from + 1);
+        if (from < 0)
+            return {};
+    }
+    const qsizetype end = data_.indexOf(ItemSep, from + 1);
+    QString item = data_.mid(from + 1, end < 0 ? -1 : end - from - 1);
+    while (item.startsWith(QLatin1Char(' ')))
+        item.remove(0, 1);
+    while (item.endsWith(QLatin1Char(' ')))
+        item.chop(1);
+    return item;
+}
+
+// A list value begins with the separator; each separator opens one item.
+void DataBox::normalise()
+{
+    if (!data_.startsWith(ItemSep))
+        data_.prepend(ItemSep);
+    const qsizetype count = data_.count(ItemSep);
+    if (count > MaxItems)
+        throw std::overflow_error("DataBox: a list holds at most 32767 items");
+    itemCount_ = static_cast<int>(count);
+}
+
+// When the current item goes, no item is current: Qt would make its neighbour current
+// and copy it into the edit line.
+void DataBox::removeItems(const QList<QListWidgetItem*>& doomed)
+{
+    const QSignalBlocker quiet(Lis_);
+    const bool currentGone = doomed.contains(Lis_->currentItem());
+    for (QListWidgetItem* item : doomed)
+        delete Lis_->takeItem(Lis_->row(item));
+    if (currentGone)
+        Lis_->setCurrentItem(nullptr);
+}
+
+void DataBox::rebuildFromList()
+{
+    QString packed;
+    for (int i = 0; i < Lis_->count(); ++i) {
+        packed += ItemSep;
+        packed += Lis_->item(i)->text();
+    }
+    data_ = packed;
+    itemCount_ = Lis_->count();
+}
+
+// Refills the list from the value; the edit line stays silent meanwhile.
+void DataBox::fillList()
+{
+    filling_ = true;
+    Fras_->clear();
+    Lis_->clear();
+    QStringList items;
+    items.reserve(itemCount_);
+    for (int i = 1; i <= itemCount_; ++i)
+        items << ItemText(i);
+    Lis_->addItems(items);
+    if (Lis_->count() > 0)
+        Lis_->setCurrentRow(0);
+    filling_ = false;
+}
+
+// The value names the picture file with backslashes, relative to the current folder.
+// A file that cannot be read leaves the picture shown before.
+void DataBox::loadPicture()
+{
+    if (data_.isEmpty()) {
+        Pic_->setPixmap(QPixmap());
+        return;
+    }
+    QString path = data_;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QImageReader reader(QDir::current().absoluteFilePath(path));
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        Pic_->setPixmap(QPixmap::fromImage(image));
+}
+
+void DataBox::applyLayout(const boxgeometry::Layout& layout, bool Autosize)
+{
+    const double dpi = twips::dpiOf(this);
+    auto place = [dpi](QWidget* w, const boxgeometry::Rect& r) {
+        w->setGeometry(twips::toPixels(r.left, dpi), twips::toPixels(r.top, dpi), twips::toPixels(r.width, dpi),
+                       twips::toPixels(r.height, dpi));
+    };
+    geo_ = layout;
+    Hed_->move(twips::toPixels(layout.Hed.left, dpi), twips::toPixels(layout.Hed.top, dpi));
+    place(Fras_, layout.Fras);
+    place(Tex_, layout.Tex);
+    place(Lis_, layout.Lis);
+    place(Border_, layout.Border);
+    place(Pic_, layout.Pic);
+    Fras_->setVisible(layout.showFras);
+    Tex_->setVisible(layout.showTex);
+    Lis_->setVisible(layout.showLis);
+    Border_->setVisible(layout.showBorder);
+    Hed_->show();
+    if (Autosize)
+        resize(twips::toPixels(layout.width, dpi), twips::toPixels(layout.height, dpi));
+
+    // Focus given to the box goes to the control that holds its value.
+    QWidget* proxy = nullptr;
+    if (boxType_ == KindPhrase || boxType_ == KindList)
+        proxy = Fras_;
+    else if (boxType_ == KindText)
+        proxy = Tex_;
+    setFocusProxy(proxy);
+}
+
+QString DataBox::textOfArea() const { return fromArea(Tex_->document()); }
+
+// The header label sizes itself to its caption and font; the value keeps its place.
+void DataBox::headerSized()
+{
+    Hed_->adjustSize();
+    const QString name = Hed_->text();
+    for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_), static_cast<QWidget*>(Lis_),
+                       static_cast<QWidget*>(Border_), static_cast<QWidget*>(Pic_)})
+        w->setAccessibleName(name);
+}

@@ -2,7 +2,11 @@
 // DataBox: one box of the card, a header label and a value control of one kind.
 // Public members keep the system's names and order; the box reports through its signals.
 
+#include "databox/boxgeometry.h"
+
+#include <QEvent>
 #include <QFont>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -11,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QListWidget;
+class QListWidgetItem;
 class QFrame;
 class QMouseEvent;
 class QKeyEvent;
@@ -104,18 +109,26 @@ private:
     QString ItemText(int i) const;
     void normalise();
     void rebuildFromList();
-    void placeControls(bool Autosize, bool fill);
-    void loadPicture();
+    void removeItems(const QList<QListWidgetItem*>& doomed);
     void fillList();
+    void loadPicture();
+    void place(bool Autosize);
+    void applyLayout(const boxgeometry::Layout& layout, bool Autosize);
+    void headerSized();
+
     void onFrasChanged(const QString& text);
     void onTexChanged();
     void onCurrentRowChanged(int row);
+    void onFocusChanged(QWidget* old, QWidget* now);
     void focusEditLine();
+
     void watch(QWidget* w);
     QWidget* innerOf(QObject* watched) const;
-    bool handleMouse(QWidget* inner, QObject* watched, QMouseEvent* event);
+    bool handleMouse(QWidget* source, QMouseEvent* event);
+    void reportMouse(QEvent::Type type, QMouseEvent* event, double x, double y);
     bool handleFrasKey(QKeyEvent* event);
-    void applyGeometry();
+    bool isEcho(const QMouseEvent* event) const;
+    QString textOfArea() const;
 
     QLabel* Hed_ = nullptr;
     QLineEdit* Fras_ = nullptr;
@@ -132,11 +145,14 @@ private:
     bool locked_ = false;
     int itemCount_ = 0;
     bool filling_ = false;
-    // Guards against re-entering the filter while a press is forwarded to Tex or Lis.
-    bool forwarding_ = false;
 
-    // Positions and sizes in twips, half twips kept; pixels only when applied.
-    struct Place { double left = 0, top = 0, width = 0, height = 0; };
-    Place hedAt_, frasAt_, texAt_, lisAt_, borderAt_, picAt_;
-    double boxWidth_ = 0, boxHeight_ = 0;
+    // The last mouse event reported from an inner control, to know it when it bubbles up.
+    struct Echo {
+        QEvent::Type type = QEvent::None;
+        quint64 timestamp = 0;
+        QPointF global;
+    } echo_;
+
+    // Where everything stands, in twips with half twips kept; pixels only when applied.
+    boxgeometry::Layout geo_;
 };

@@ -1,0 +1,12 @@
+#pragma once
+// The key numbers the box reports: the virtual key codes of the Windows keyboard,
+// so that 38 is arrow up and 65 the A key whatever the keyboard layout.
+
+namespace virtualkey {
+
+// `qtKey` is a Qt::Key value; `keypad` is set for keys of the numeric keypad.
+// Letters of the Russian layout give the code of the Latin key they share.
+// 0 when the key has no code.
+int fromQtKey(int qtKey, bool keypad = false);
+
+} // namespace virtualkey
