@@ -2,6 +2,28 @@
 // The encoder: turns numbers and texts into the characters stored in a karv file and back.
 // Strings are bytes in the Windows-1251 code page. Errors are reported by exception:
 // std::invalid_argument, std::overflow_error, std::out_of_range.
+//
+// Stored lines are bytes, not text: they hold 0x98, which the code page leaves undefined,
+// and low control codes, so a reader hands the raw bytes of a line to Xxeh and Plus2 and
+// decodes only what Plus2 returns.
+//
+// Numbers (Hexx, Xxeh): two digits of base 182, high digit first; digit d is the byte
+// d + 33, so 0..32767 uses the bytes 33..214 and the low digit of -1 is the space.
+// Three digits whose byte would be a delimiter are written as low control codes:
+//     digit 1 ('"') -> 0x01,   digit 7 ('(') -> 0x02,   digit 11 (',') -> 0x03.
+// Hexx(-1) is "! ". A number below -1 throws std::invalid_argument.
+//
+// Texts (Minus2, Plus2): every byte is moved two codes down within its band, 32..255 or
+// 0..31, wrapping inside the band (' ' -> 0xFE, '!' -> 0xFF, '"' -> ' ', 0xC0 'А' -> 0xBE,
+// tab -> 0x07, LF -> 0x08, 0x0B -> tab, CR -> 0x0B). Two bytes would land on a delimiter
+// and take the codes of two dropped control codes instead:
+//     '$' -> 0x1E,   '.' -> 0x1F.
+// Stored text therefore never holds '"', ',', CR or LF. Every byte except 0x00, 0x01, 0x0C
+// and 0x0F is carried exactly (252 of 256); those four have no free code left, and Minus2
+// refuses a text holding one with std::invalid_argument. The program's text layer keeps
+// them out of stored values.
+// Plus2 moves every byte two codes up within its band, except 0x1E -> '$' and 0x1F -> '.';
+// it takes any byte and never fails.
 
 #include <cstdint>
 #include <string>
