@@ -43,10 +43,20 @@ bool removeEntry(KarvState& s, int p)
     if (p < 1 || p > s.EntryCount)
         return false;
     const std::int16_t row = s.EntryOrder(p);
+    const std::int16_t last = s.EntryCount;
     for (int i = p; i < s.EntryCount; ++i)
         s.EntryOrder(i) = s.EntryOrder(i + 1);
-    s.EntryOrder(s.EntryCount) = row;
     --s.EntryCount;
+    // The highest row moves into the freed one, so that the rows in use stay 1..EntryCount
+    // and the next entry's row EntryCount + 1 holds nobody's values.
+    if (row != last) {
+        for (int b = 1; b <= MaxBoxes; ++b)
+            s.Values(row, b) = s.Values(last, b);
+        for (int i = 1; i <= s.EntryCount; ++i)
+            if (s.EntryOrder(i) == last)
+                s.EntryOrder(i) = row;
+    }
+    s.EntryOrder(last) = last;
     return true;
 }
 

@@ -120,8 +120,8 @@ struct KarvState {
 // from the form values. Returns the new entry's position, or 0 when 500 entries exist.
 int insertEntryAfter(KarvState& s, int current);
 
-// Removes the entry at position p (1..EntryCount); its row becomes the first free one.
-// Returns false when p is not an entry.
+// Removes the entry at position p (1..EntryCount). The entry in the highest row moves into
+// the freed row, which keeps invariant 1. Returns false when p is not an entry.
 bool removeEntry(KarvState& s, int p);
 
 // Exchanges the entries at positions p and p + 1; false when either is not an entry.
