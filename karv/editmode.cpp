@@ -69,6 +69,17 @@ void View::Locker_Click()
 void View::SetPass_Click()
 {
     const QString typed = prompter_->getString(QString(), true);
-    s_.LockPass = typed.isEmpty() ? QString() : lockpass::hashPassword(typed);
+    if (typed.isEmpty()) {
+        s_.LockPass.clear();
+    } else {
+        // Without a hash the old lock stays: an unset lock must not pass for a new one.
+        const std::optional<QString> hash = lockpass::hashPassword(typed);
+        if (!hash) {
+            prompter_->message(QStringLiteral("Не удалось установить пароль."),
+                               Prompter::Buttons::Ok);
+            return;
+        }
+        s_.LockPass = *hash;
+    }
     s_.Changed = true;
 }

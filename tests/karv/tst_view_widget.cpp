@@ -1,0 +1,496 @@
+// The main window's entry list on the real window: start state, list texts, adding,
+// removing and moving entries, searching and the window's size limits.
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include "databox/databox.h"
+#include "databox/twips.h"
+#include "karv/view.h"
+#include "support/scriptedprompter.h"
+
+namespace {
+
+// Types any text, Cyrillic included, as key presses carrying their characters.
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+struct Window {
+    View view;
+    ScriptedPrompter* ask = nullptr;
+
+    Window()
+    {
+        auto prompter = std::make_unique<ScriptedPrompter>();
+        ask = prompter.get();
+        view.setPrompter(std::move(prompter));
+        view.show();
+    }
+
+    QPushButton* button(const char* name)
+    {
+        return view.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    QListWidget* list() { return view.findChild<QListWidget*>(QStringLiteral("KarvList")); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    QStringList items()
+    {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i)
+            texts << list()->item(i)->text();
+        return texts;
+    }
+
+    // A phrase box made from the form row becomes the title box.
+    void addTitleBox()
+    {
+        list()->setCurrentRow(0);
+        click("AddFrase");
+    }
+
+    // Adds an entry after the current one and types its title.
+    void addEntry(const QString& title)
+    {
+        click("AddKarv");
+        auto* fras = view.findChild<DataBox*>(QStringLiteral("Box(0)"))->findChild<QLineEdit*>();
+        fras->clear();
+        typeText(fras, title);
+    }
+};
+
+// Invariants 1 and 2: the positions hold distinct rows 1..EntryCount, and the list
+// shows the form row and one numbered item per entry.
+void checkInvariants(View& view, const QStringList& titles)
+{
+    const karv::KarvState& s = view.state();
+    QCOMPARE(s.EntryCount, titles.size());
+    QList<int> rows;
+    for (int p = 1; p <= s.EntryCount; ++p)
+        rows << s.EntryOrder(p);
+    std::sort(rows.begin(), rows.end());
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(rows[i], i + 1);
+    QListWidget* list = view.KarvList();
+    QCOMPARE(list->count(), s.EntryCount + 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("000 Форма"));
+    for (int p = 1; p <= s.EntryCount; ++p) {
+        QCOMPARE(s.Values(s.EntryOrder(p), 1), titles[p - 1]);
+        QCOMPARE(list->item(p)->text(), karv::Zeroes(p, 3) + QLatin1Char(' ') + titles[p - 1]);
+    }
+}
+
+} // namespace
+
+class TestView : public QObject {
+    Q_OBJECT
+private slots:
+    void startState();
+    void controlsAtTheirPlaces_data();
+    void controlsAtTheirPlaces();
+    void listTextsWithoutTitleBox();
+    void listTextsWithTitleBox();
+    void addWithFormRowPutsEntryFirst();
+    void removeSelects_data();
+    void removeSelects();
+    void removedRowIsReusedEmpty();
+    void moveUpTwice();
+    void moveAtTheEdgesDoesNothing();
+    void entryCommandsDoNothingWhenFixed();
+    void randomSequenceKeepsInvariants();
+    void addRefusedAtFiveHundred();
+    void next_data();
+    void next();
+    void rightPressOnNextCounts();
+    void resizeLimits();
+    void resetEmptiesTheKarv();
+    void enterClicksTheDefaultButton();
+};
+
+void TestView::startState()
+{
+    Window w;
+    const karv::KarvState& s = w.view.state();
+    QCOMPARE(w.items(), QStringList{QStringLiteral("000 Форма")});
+    QCOMPARE(w.view.currentPosition(), 0);
+    QCOMPARE(s.TitleBox, karv::NoTitleBox);
+    QCOMPARE(s.BoxCount, 0);
+    QVERIFY(s.Editable);
+    QVERIFY(s.FormEdit);
+    QVERIFY(!s.Changed);
+    QCOMPARE(w.view.windowTitle(), QStringLiteral("Карв \"New\""));
+    for (int slot = 0; slot < karv::MaxBoxes; ++slot)
+        QVERIFY(!w.view.findChild<DataBox*>(QStringLiteral("Box(%1)").arg(slot))->isVisible());
+    QVERIFY(w.view.findChild<QObject*>(QStringLiteral("Box(49)")));
+    QVERIFY(w.view.findChild<QPushButton*>(QStringLiteral("Locker"))->font().bold());
+    QVERIFY(w.view.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(w.view.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.view.findChild<QLineEdit*>(QStringLiteral("HeadNam"))->text(),
+             QStringLiteral("Новое поле"));
+    QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mTyp(5)")));
+    QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mPos(12)")));
+    QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mFront2")));
+}
+
+void TestView::controlsAtTheirPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twipsRect");
+    QTest::newRow("AddPic") << "AddPic" << "Добавить картинку" << QRect(1800, 0, 1695, 375);
+    QTest::newRow("SetPass") << "SetPass" << "Установить пароль" << QRect(5280, 0, 2055, 375);
+    QTest::newRow("Locker") << "Locker" << "Фиксировать" << QRect(3480, 360, 1695, 375);
+    QTest::newRow("AddKarv") << "AddKarv" << "Добавить" << QRect(120, 5880, 975, 375);
+    QTest::newRow("Next") << "Next" << "далее..." << QRect(1200, 6600, 855, 375);
+    QTest::newRow("KarvList") << "KarvList" << "" << QRect(120, 840, 1935, 4935);
+}
+
+void TestView::controlsAtTheirPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twipsRect);
+    Window w;
+    auto* control = w.view.findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QRect expected(twips::toPixels(twipsRect.x(), control), twips::toPixels(twipsRect.y(), control),
+                         twips::toPixels(twipsRect.width(), control),
+                         twips::toPixels(twipsRect.height(), control));
+    QCOMPARE(control->geometry(), expected);
+    if (auto* b = qobject_cast<QPushButton*>(control))
+        QCOMPARE(b->text(), caption);
+}
+
+void TestView::listTextsWithoutTitleBox()
+{
+    Window w;
+    w.click("AddKarv");
+    w.click("AddKarv");
+    QCOMPARE(w.items(), (QStringList{"000 Форма", "001", "002"}));
+}
+
+void TestView::listTextsWithTitleBox()
+{
+    Window w;
+    w.addTitleBox();
+    w.addEntry(QStringLiteral("Иванов"));
+    w.click("AddKarv");
+    QCOMPARE(w.items(), (QStringList{"000 Форма", "001 Иванов", "002 "}));
+}
+
+void TestView::addWithFormRowPutsEntryFirst()
+{
+    Window w;
+    w.addTitleBox();
+    w.addEntry("a");
+    w.addEntry("b");
+    w.list()->setCurrentRow(0);
+    w.addEntry("c");
+    QCOMPARE(w.view.currentPosition(), 1);
+    checkInvariants(w.view, {"c", "a", "b"});
+    QVERIFY(w.view.state().Changed);
+}
+
+void TestView::removeSelects_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("last of three") << 3 << 3 << 2 << QStringList{"e1", "e2"};
+    QTest::newRow("middle of three") << 3 << 2 << 2 << QStringList{"e1", "e3"};
+    QTest::newRow("first of three") << 3 << 1 << 1 << QStringList{"e2", "e3"};
+    QTest::newRow("the only one") << 1 << 1 << 0 << QStringList{};
+}
+
+void TestView::removeSelects()
+{
+    QFETCH(int, entries);
+    QFETCH(int, removed);
+    QFETCH(int, selected);
+    QFETCH(QStringList, left);
+    Window w;
+    w.addTitleBox();
+    for (int i = 1; i <= entries; ++i)
+        w.addEntry(QStringLiteral("e%1").arg(i));
+    w.list()->setCurrentRow(removed);
+    w.click("DelKarv");
+    QCOMPARE(w.view.currentPosition(), selected);
+    checkInvariants(w.view, left);
+    // The boxes show the selected position.
+    const QString shown = w.view.Box(0)->Data();
+    QCOMPARE(shown, selected == 0 ? QString() : left[selected - 1]);
+}
+
+void TestView::removedRowIsReusedEmpty()
+{
+    Window w;
+    w.addTitleBox();
+    w.view.HeadNam()->setText(QStringLiteral("Второе"));
+    w.click("AddFrase");
+    w.view.Box(1)->setData(QStringLiteral("по форме"));
+    for (const char* t : {"a", "b", "c"}) {
+        w.addEntry(QString::fromLatin1(t));
+        w.view.Box(1)->setData(QStringLiteral("своё ") + QString::fromLatin1(t));
+    }
+    w.list()->setCurrentRow(1);
+    w.click("DelKarv");
+    w.list()->setCurrentRow(2);
+    w.click("AddKarv");
+    const karv::KarvState& s = w.view.state();
+    QCOMPARE(s.EntryOrder(3), 3);
+    QCOMPARE(s.Values(s.EntryOrder(3), 1), QString());
+    QCOMPARE(s.Values(s.EntryOrder(3), 2), QStringLiteral("по форме"));
+    QCOMPARE(s.Values(s.EntryOrder(1), 2), QStringLiteral("своё b"));
+    QCOMPARE(s.Values(s.EntryOrder(2), 2), QStringLiteral("своё c"));
+}
+
+void TestView::moveUpTwice()
+{
+    Window w;
+    w.addTitleBox();
+    for (const char* t : {"a", "b", "c"})
+        w.addEntry(QString::fromLatin1(t));
+    w.list()->setCurrentRow(3);
+    w.click("Lift");
+    w.click("Lift");
+    const karv::KarvState& s = w.view.state();
+    QCOMPARE((QList<int>{s.EntryOrder(1), s.EntryOrder(2), s.EntryOrder(3)}), (QList<int>{3, 1, 2}));
+    QCOMPARE(w.view.currentPosition(), 1);
+    checkInvariants(w.view, {"c", "a", "b"});
+    w.click("Low");
+    QCOMPARE(w.view.currentPosition(), 2);
+    checkInvariants(w.view, {"a", "c", "b"});
+}
+
+void TestView::moveAtTheEdgesDoesNothing()
+{
+    Window w;
+    w.addTitleBox();
+    for (const char* t : {"a", "b"})
+        w.addEntry(QString::fromLatin1(t));
+    const struct { int at; const char* button; } cases[] = {
+        {1, "Lift"}, {2, "Low"}, {0, "Lift"}, {0, "Low"}, {0, "DelKarv"}};
+    for (const auto& c : cases) {
+        w.list()->setCurrentRow(c.at);
+        w.view.state().Changed = false;
+        w.click(c.button);
+        QCOMPARE(w.view.currentPosition(), c.at);
+        QVERIFY2(!w.view.state().Changed, c.button);
+        checkInvariants(w.view, {"a", "b"});
+    }
+}
+
+void TestView::entryCommandsDoNothingWhenFixed()
+{
+    Window w;
+    w.addTitleBox();
+    for (const char* t : {"a", "b", "c"})
+        w.addEntry(QString::fromLatin1(t));
+    w.list()->setCurrentRow(2);
+    w.click("Locker");
+    QVERIFY(!w.view.state().Editable);
+    for (const char* name : {"AddKarv", "DelKarv", "Lift", "Low"}) {
+        QVERIFY(w.button(name)->isEnabled());
+        w.click(name);
+        QCOMPARE(w.view.currentPosition(), 2);
+    }
+    checkInvariants(w.view, {"a", "b", "c"});
+}
+
+void TestView::randomSequenceKeepsInvariants()
+{
+    Window w;
+    w.addTitleBox();
+    QStringList titles;
+    QRandomGenerator rng(20240611);
+    int made = 0;
+    for (int step = 0; step < 120; ++step) {
+        const int p = rng.bounded(titles.size() + 1);
+        w.list()->setCurrentRow(p);
+        switch (rng.bounded(4)) {
+        case 0:
+        case 1: {
+            const QString t = QStringLiteral("e%1").arg(++made);
+            w.addEntry(t);
+            titles.insert(p, t);
+            break;
+        }
+        case 2:
+            w.click("DelKarv");
+            if (p >= 1)
+                titles.removeAt(p - 1);
+            break;
+        case 3:
+            if (rng.bounded(2)) {
+                w.click("Lift");
+                if (p > 1)
+                    titles.swapItemsAt(p - 2, p - 1);
+            } else {
+                w.click("Low");
+                if (p >= 1 && p < titles.size())
+                    titles.swapItemsAt(p - 1, p);
+            }
+            break;
+        }
+        checkInvariants(w.view, titles);
+        const int current = w.view.currentPosition();
+        QVERIFY(current >= 0 && current <= titles.size());
+        QCOMPARE(w.view.Box(0)->Data(), current == 0 ? QString() : titles[current - 1]);
+    }
+    QVERIFY(made > 20);
+}
+
+void TestView::addRefusedAtFiveHundred()
+{
+    Window w;
+    for (int i = 0; i < karv::MaxEntries; ++i)
+        w.view.AddKarv_Click();
+    QCOMPARE(w.view.state().EntryCount, karv::MaxEntries);
+    QCOMPARE(w.list()->count(), karv::MaxEntries + 1);
+    QCOMPARE(w.list()->item(500)->text(), QStringLiteral("500"));
+    w.click("AddKarv");
+    QCOMPARE(w.view.state().EntryCount, karv::MaxEntries);
+    QCOMPARE(w.list()->count(), karv::MaxEntries + 1);
+}
+
+void TestView::next_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<int>("beeps");
+    const QStringList four{"Кошка", "собака", "кот", "мышь"};
+    QTest::newRow("forward") << four << 0 << "ко" << 1 << 0;
+    QTest::newRow("case-insensitive") << four << 1 << "КОТ" << 3 << 0;
+    QTest::newRow("wraps around") << four << 4 << "соб" << 2 << 0;
+    QTest::newRow("only match is current") << four << 3 << "кот" << 3 << 0;
+    QTest::newRow("no match beeps") << four << 2 << "слон" << 2 << 1;
+    QTest::newRow("number is searched") << four << 0 << "003" << 3 << 0;
+    QTest::newRow("empty word matches the next") << four << 2 << "" << 3 << 0;
+    QTest::newRow("no entries beeps") << QStringList{} << 0 << "" << 0 << 1;
+}
+
+void TestView::next()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(int, current);
+    QFETCH(QString, word);
+    QFETCH(int, found);
+    QFETCH(int, beeps);
+    Window w;
+    w.addTitleBox();
+    for (const QString& t : titles)
+        w.addEntry(t);
+    w.list()->setCurrentRow(current);
+    w.view.state().SearchWord = word;
+    w.click("Next");
+    QCOMPARE(w.view.currentPosition(), found);
+    QCOMPARE(w.ask->beeps, beeps);
+    QCOMPARE(w.view.Box(0)->Data(), found == 0 ? QString() : titles[found - 1]);
+}
+
+void TestView::rightPressOnNextCounts()
+{
+    Window w;
+    w.addTitleBox();
+    for (const char* t : {"кот", "Котёл", "собака", "скот"})
+        w.addEntry(QString::fromUtf8(t));
+    w.list()->setCurrentRow(3);
+    w.click("Locker");
+    w.view.state().SearchWord = QStringLiteral("кот");
+    QTest::mousePress(w.button("Next"), Qt::RightButton);
+    QTest::mouseRelease(w.button("Next"), Qt::RightButton);
+    QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Найдено 3 случаев.")});
+    QCOMPARE(w.ask->messages.first().buttons, Prompter::Buttons::Ok);
+    QCOMPARE(w.view.currentPosition(), 3);
+}
+
+void TestView::resizeLimits()
+{
+    Window w;
+    auto outer = [&w] {
+        return QSize(twips::toPixels(w.view.outerWidth(), &w.view),
+                     twips::toPixels(w.view.outerHeight(), &w.view));
+    };
+    const QSize least(twips::toPixels(8880, &w.view), twips::toPixels(7725, &w.view));
+    QVERIFY(outer().width() >= least.width() && outer().height() >= least.height());
+
+    w.view.resize(200, 150);
+    QCOMPARE(outer(), least);
+    const QSize large(twips::toPixels(10500, &w.view), twips::toPixels(9000, &w.view));
+    w.view.setOuterSize(10500, 9000);
+    QCOMPARE(outer(), large);
+    w.view.resize(300, 900);
+    QCOMPARE(outer().width(), least.width());
+    QCOMPARE(w.view.height(), 900);
+
+    // Fixed: the window springs back to the size it had when it was fixed.
+    w.view.setOuterSize(10500, 9000);
+    w.click("Locker");
+    QCOMPARE(w.view.state().FormWidth, 10500);
+    QCOMPARE(w.view.state().FormHeight, 9000);
+    w.view.resize(200, 150);
+    QCOMPARE(outer(), large);
+    w.view.resize(1200, 1000);
+    QCOMPARE(outer(), large);
+
+    // Unfixed again, a larger size stays.
+    w.click("Locker");
+    w.view.resize(1200, 1000);
+    QCOMPARE(w.view.size(), QSize(1200, 1000));
+}
+
+void TestView::resetEmptiesTheKarv()
+{
+    Window w;
+    w.addTitleBox();
+    w.addEntry("a");
+    w.view.state().SearchWord = QStringLiteral("кот");
+    w.view.state().ListBuffer = QStringLiteral("буфер");
+    w.view.state().OutOrder(1) = 7;
+    w.view.state().KarvName = QStringLiteral("Картотека");
+    w.click("Locker");
+    w.view.Reset();
+    const karv::KarvState& s = w.view.state();
+    QCOMPARE(w.items(), QStringList{QStringLiteral("000 Форма")});
+    QCOMPARE(w.view.currentPosition(), 0);
+    QVERIFY(!w.view.Box(0)->isVisible());
+    QVERIFY(!s.Changed);
+    QVERIFY(s.Editable);
+    QVERIFY(s.FormEdit);
+    QCOMPARE(s.TitleBox, karv::NoTitleBox);
+    QCOMPARE(s.FormWidth, 8880);
+    QCOMPARE(s.FormHeight, 7725);
+    QVERIFY(w.button("AddFrase")->isEnabled());
+    QCOMPARE(s.SearchWord, QStringLiteral("кот"));
+    QCOMPARE(s.ListBuffer, QStringLiteral("буфер"));
+    QCOMPARE(s.OutOrder(1), 7);
+    QCOMPARE(s.KarvName, QStringLiteral("Картотека"));
+}
+
+void TestView::enterClicksTheDefaultButton()
+{
+    Window w;
+    QApplication::setActiveWindow(&w.view);
+    auto* head = w.view.findChild<QLineEdit*>(QStringLiteral("HeadNam"));
+    head->setFocus();
+    QTest::keyClick(head, Qt::Key_Return);
+    QCOMPARE(w.view.state().EntryCount, 1);
+    QTest::keyClick(w.list(), Qt::Key_Enter);
+    QCOMPARE(w.view.state().EntryCount, 2);
+}
+
+QTEST_MAIN(TestView)
+#include "tst_view_widget.moc"
