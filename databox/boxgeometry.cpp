@@ -42,19 +42,21 @@ void placeBlock(Layout& l, int kind, double left, double top)
 }
 
 // Header left above or below the value: 0 whenever the header is at least as wide.
+// The phrase centres exactly; the other kinds stand 100 twips left of the centre, but
+// never left of the box, where the caption's first letters would be cut off.
 double alignAcross(int kind, int alignment, double vw, double hw)
 {
     if (hw >= vw || alignment == 0)
         return 0;
     if (alignment == 2)
         return vw - hw;
-    // The phrase centres exactly; the other kinds stand 100 twips left of the centre.
-    return kind == Phrase ? (vw - hw) / 2 : (vw - hw) / 2 - Gap;
+    return kind == Phrase ? (vw - hw) / 2 : std::max(0.0, (vw - hw) / 2 - Gap);
 }
 
+// Header top beside the value; a header higher than the value stands at the top.
 double alignAlong(int kind, int alignment, double vh, double hh)
 {
-    if (kind == Phrase || alignment == 0)
+    if (kind == Phrase || alignment == 0 || hh >= vh)
         return 0;
     return alignment == 1 ? (vh - hh) / 2 : vh - hh;
 }
@@ -128,6 +130,8 @@ Layout layOut(const Layout& before, const Input& in, bool Autosize)
         return l;
     }
 
+    // The box always holds its whole header, also beside a value lower than the header
+    // (a picture box still without a picture is only its 60-twip frame).
     const Block b = blockOf(l, in.kind);
     const int side = (in.headPose - 1) / 3;      // 0 above, 1 left, 2 right, 3 below
     const int alignment = (in.headPose - 1) % 3;  // left/top, centre/middle, right/bottom
@@ -145,14 +149,14 @@ Layout layOut(const Layout& before, const Input& in, bool Autosize)
         l.Hed.top = alignAlong(in.kind, alignment, b.mainHeight, hh);
         placeBlock(l, in.kind, hw + Gap, 0);
         width = hw + Gap + b.width;
-        height = b.height;
+        height = std::max(b.height, hh);
         break;
     case 2:
         l.Hed.left = b.width + Gap;
         l.Hed.top = alignAlong(in.kind, alignment, b.mainHeight, hh);
         placeBlock(l, in.kind, 0, 0);
         width = b.width + Gap + hw;
-        height = b.height;
+        height = std::max(b.height, hh);
         break;
     default:
         l.Hed.top = b.height;

@@ -49,6 +49,8 @@ private slots:
     void listFollowsTheHeightTheListTook();
     void pictureSizes_data();
     void pictureSizes();
+    void emptyPictureBoxHoldsItsHeader_data();
+    void emptyPictureBoxHoldsItsHeader();
     void wordBoxIsItsHeader();
     void positionOutsideRangeMovesNothing_data();
     void positionOutsideRangeMovesNothing();
@@ -108,9 +110,12 @@ void TestBoxGeometry::placement_data()
     QTest::newRow("wide header 3") << 2 << 3 << 500.0 << 300.0 << 800.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 800.0 << 495.0;
     QTest::newRow("wide header 11") << 4 << 11 << 500.0 << 300.0 << 800.0 << 195.0 << 0.0 << 685.0 << 0.0 << 0.0 << 800.0 << 880.0;
     QTest::newRow("wide header 12") << 1 << 12 << 800.0 << 0.0 << 800.0 << 195.0 << 0.0 << 195.0 << 0.0 << 0.0 << 800.0 << 390.0;
-    // Almost as wide: the off-centre formula goes left of the box; a tall header goes above it.
-    QTest::newRow("centre goes negative") << 2 << 2 << 3000.0 << 1300.0 << 2950.0 << 195.0 << -75.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
-    QTest::newRow("tall header goes negative") << 2 << 5 << 1000.0 << 100.0 << 600.0 << 195.0 << 0.0 << -47.5 << 700.0 << 0.0 << 1700.0 << 100.0;
+    // The header stays inside the box: an almost as wide header does not go left of it,
+    // a header higher than the value beside it stands at the top and the box holds it.
+    QTest::newRow("off-centre stops at 0") << 2 << 2 << 3000.0 << 1300.0 << 2950.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
+    QTest::newRow("off-centre just fits") << 2 << 11 << 3000.0 << 1300.0 << 2800.0 << 195.0 << 0.0 << 1300.0 << 0.0 << 0.0 << 3000.0 << 1495.0;
+    QTest::newRow("tall header, middle") << 2 << 5 << 1000.0 << 100.0 << 600.0 << 195.0 << 0.0 << 0.0 << 700.0 << 0.0 << 1700.0 << 195.0;
+    QTest::newRow("tall header, bottom right") << 2 << 9 << 1000.0 << 100.0 << 600.0 << 195.0 << 1100.0 << 0.0 << 0.0 << 0.0 << 1700.0 << 195.0;
 }
 
 void TestBoxGeometry::placement()
@@ -193,6 +198,23 @@ void TestBoxGeometry::pictureSizes()
     QCOMPARE(l.Border, (Rect{0, 195, picWidth + Frame, picHeight + Frame}));
     QCOMPARE(l.width, picWidth + Frame);
     QCOMPARE(l.height, 195 + picHeight + Frame);
+}
+
+void TestBoxGeometry::emptyPictureBoxHoldsItsHeader_data()
+{
+    QTest::addColumn<int>("pose");
+    for (int pose : {4, 5, 6, 7, 8, 9})
+        QTest::addRow("%d", pose) << pose;
+}
+
+void TestBoxGeometry::emptyPictureBoxHoldsItsHeader()
+{
+    QFETCH(int, pose);
+    const Layout l = layOut(fresh(), input(3, pose, 0, 0, 500, 195), true);
+    QCOMPARE(l.Border, (Rect{pose <= 6 ? 600.0 : 0.0, 0, Frame, Frame}));
+    QCOMPARE(l.Hed.top, 0.0);
+    QCOMPARE(l.height, 195.0);
+    QCOMPARE(l.width, 500 + Gap + Frame);
 }
 
 void TestBoxGeometry::wordBoxIsItsHeader()
