@@ -1,1 +1,354 @@
 #include "karv/karvfile.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "karv/lockpass.h"
+#include "karv/textborder.h"
+
+namespace karvfile {
+namespace {
+
+using karv::KarvState;
+
+const std::string VersionWord = "version ";
+
+// The lines of a file, one at a time. A line ends at CR LF, or at a lone CR or LF as an
+// edited file may have; the encoder never stores either inside a value.
+class LineReader {
+public:
+    explicit LineReader(const QByteArray& bytes) : bytes_(bytes) {}
+
+    std::optional<std::string> next()
+    {
+        if (pos_ >= bytes_.size())
+            return std::nullopt;
+        qsizetype end = pos_;
+        while (end < bytes_.size() && bytes_.at(end) != '\r' && bytes_.at(end) != '\n')
+            ++end;
+        std::string line(bytes_.constData() + pos_, static_cast<std::size_t>(end - pos_));
+        pos_ = end;
+        if (pos_ < bytes_.size() && bytes_.at(pos_) == '\r') {
+            ++pos_;
+            if (pos_ < bytes_.size() && bytes_.at(pos_) == '\n')
+                ++pos_;
+        } else if (pos_ < bytes_.size()) {
+            ++pos_;
+        }
+        return line;
+    }
+
+    // Passes over n lines; stops at the end of the file, so a huge n costs no more than
+    // the lines that are there.
+    void skip(long long n)
+    {
+        for (long long i = 0; i < n && pos_ < bytes_.size(); ++i)
+            next();
+    }
+
+private:
+    const QByteArray& bytes_;
+    qsizetype pos_ = 0;
+};
+
+std::optional<std::int16_t> decodeNumber(const Coder& cod, const std::string& line)
+{
+    try {
+        return cod.Xxeh(line);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+class StateReader {
+public:
+    StateReader(const QByteArray& bytes, KarvState& s, const Coder& cod)
+        : lines_(bytes), s_(s), cod_(cod)
+    {
+    }
+
+    FileFormat read(const std::function<QString()>& askName);
+
+private:
+    std::optional<std::int16_t> number()
+    {
+        const std::optional<std::string> line = lines_.next();
+        return line ? decodeNumber(cod_, *line) : std::nullopt;
+    }
+
+    std::optional<QString> text()
+    {
+        const std::optional<std::string> line = lines_.next();
+        if (!line)
+            return std::nullopt;
+        return textborder::fromCp1251(cod_.Plus2(*line));
+    }
+
+    static int count(const std::optional<std::int16_t>& n) { return n ? std::max<int>(*n, 0) : 0; }
+
+    int formatNumber(const std::optional<std::string>& first) const;
+    void readBox(karv::BoxFormat& f);
+    void readPassword();
+    void readValues(int rawEntries, int rawBoxes, FileFormat format);
+    void readOutOrder(int rawBoxes);
+
+    LineReader lines_;
+    KarvState& s_;
+    const Coder& cod_;
+};
+
+// The format number of a file whose first line is `first`: the number after "version ",
+// or 0 for a file of the older format.
+int StateReader::formatNumber(const std::optional<std::string>& first) const
+{
+    if (!first || first->size() <= VersionWord.size())
+        return 0;
+    if (cod_.Plus2(*first).compare(0, VersionWord.size() - 1, "version") != 0)
+        return 0;
+    return decodeNumber(cod_, first->substr(VersionWord.size())).value_or(0);
+}
+
+FileFormat StateReader::read(const std::function<QString()>& askName)
+{
+    std::optional<std::string> a = lines_.next();
+    std::optional<std::string> b = lines_.next();
+    const FileFormat format = formatNumber(a) < 1 ? FileFormat::Older : FileFormat::Current;
+    if (format == FileFormat::Older) {
+        s_.KarvName = askName();
+    } else {
+        if (b)
+            s_.KarvName = textborder::fromCp1251(cod_.Plus2(*b));
+        a = lines_.next();
+        b = lines_.next();
+    }
+
+    const int rawBoxes = count(a ? decodeNumber(cod_, *a) : std::nullopt);
+    const int rawEntries = count(b ? decodeNumber(cod_, *b) : std::nullopt);
+    s_.BoxCount = static_cast<std::int16_t>(std::min(rawBoxes, karv::MaxBoxes));
+    s_.EntryCount = static_cast<std::int16_t>(std::min(rawEntries, karv::MaxEntries));
+
+    // A size that no window can have keeps the starting size.
+    if (const auto w = number(); w && *w > 0)
+        s_.FormWidth = *w;
+    if (const auto h = number(); h && *h > 0)
+        s_.FormHeight = *h;
+
+    for (int box = 1; box <= rawBoxes; ++box) {
+        if (box <= s_.BoxCount)
+            readBox(s_.Format(box));
+        else
+            lines_.skip(6);
+    }
+
+    if (const auto t = number(); t && *t >= 1 && *t <= s_.BoxCount)
+        s_.TitleBox = *t;
+    readPassword();
+    readValues(rawEntries, rawBoxes, format);
+    readOutOrder(rawBoxes);
+    return format;
+}
+
+// A damaged kind becomes a phrase box, which shows its values and so loses none of them; a
+// damaged header position becomes 1 and a place left of or above the window becomes 0.
+void StateReader::readBox(karv::BoxFormat& f)
+{
+    f = karv::BoxFormat{};
+    const auto kind = number();
+    f.Kind = kind && *kind >= karv::KindWord && *kind <= karv::KindNumber
+                 ? *kind
+                 : std::int16_t{karv::KindPhrase};
+    f.Left = std::max<std::int16_t>(number().value_or(0), 0);
+    f.Top = std::max<std::int16_t>(number().value_or(0), 0);
+    const auto pose = number();
+    f.HeadPose = pose && *pose >= 1 && *pose <= 12 ? *pose : std::int16_t{1};
+    f.FormValue = text().value_or(QString());
+    f.Header = text().value_or(QString());
+}
+
+// An older file holds the password itself; it is turned into the hash form here, so the
+// next save writes only the hash.
+void StateReader::readPassword()
+{
+    const std::optional<QString> stored = text();
+    if (!stored || stored->isEmpty())
+        return;
+    if (lockpass::isHashForm(*stored)) {
+        s_.LockPass = *stored;
+        return;
+    }
+    if (const std::optional<QString> hash = lockpass::hashPassword(*stored))
+        s_.LockPass = *hash;
+}
+
+void StateReader::readValues(int rawEntries, int rawBoxes, FileFormat format)
+{
+    const QString folder = QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\');
+    for (int p = 1; p <= s_.EntryCount; ++p) {
+        s_.EntryOrder(p) = static_cast<std::int16_t>(p);
+        for (int box = 1; box <= s_.BoxCount; ++box) {
+            const std::optional<QString> value = text();
+            if (!value)
+                continue;
+            const bool barePicture = format == FileFormat::Older && !value->isEmpty()
+                                     && s_.Format(box).Kind == karv::KindPicture;
+            s_.Values(p, box) = barePicture ? folder + *value : *value;
+        }
+        lines_.skip(rawBoxes - s_.BoxCount);
+    }
+    lines_.skip(static_cast<long long>(rawEntries - s_.EntryCount) * rawBoxes);
+}
+
+// The output order must name every box once: numbers out of range and repeats are dropped,
+// and boxes left unnamed follow in their own order. An intact file passes unchanged.
+void StateReader::readOutOrder(int rawBoxes)
+{
+    std::vector<int> order;
+    std::vector<bool> named(static_cast<std::size_t>(s_.BoxCount) + 1, false);
+    for (int k = 1; k <= rawBoxes; ++k) {
+        const auto box = number();
+        if (box && *box >= 1 && *box <= s_.BoxCount && !named[static_cast<std::size_t>(*box)]) {
+            named[static_cast<std::size_t>(*box)] = true;
+            order.push_back(*box);
+        }
+    }
+    for (int box = 1; box <= s_.BoxCount; ++box)
+        if (!named[static_cast<std::size_t>(box)])
+            order.push_back(box);
+    for (int k = 1; k <= s_.BoxCount; ++k)
+        s_.OutOrder(k) = static_cast<std::int16_t>(order[static_cast<std::size_t>(k - 1)]);
+}
+
+int boxesOf(const KarvState& s) { return std::clamp<int>(s.BoxCount, 0, karv::MaxBoxes); }
+int entriesOf(const KarvState& s) { return std::clamp<int>(s.EntryCount, 0, karv::MaxEntries); }
+
+std::optional<Uncarried> uncarriedIn(const QString& text, Uncarried::Where where, int position,
+                                     int box)
+{
+    const qsizetype i = textborder::firstUncarried(text);
+    if (i < 0)
+        return std::nullopt;
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                      && text.at(i + 1).isLowSurrogate();
+    return Uncarried{where, position, box, text.mid(i, pair ? 2 : 1)};
+}
+
+// The character as the user can find it: itself where it is visible, and its code.
+QString describe(const QString& character)
+{
+    const char32_t code = character.size() == 2
+                              ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                              : character.at(0).unicode();
+    const QString number =
+        QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+    if (QChar::isPrint(code) && !QChar::isSpace(code))
+        return QStringLiteral("«%1» (%2)").arg(character, number);
+    return number;
+}
+
+QString fieldName(const KarvState& s, int box)
+{
+    const QString header = s.Format(box).Header;
+    return header.isEmpty() ? QStringLiteral("поле %1").arg(box)
+                            : QStringLiteral("поле «%1»").arg(header);
+}
+
+} // namespace
+
+std::optional<Uncarried> findUncarried(const KarvState& s)
+{
+    using W = Uncarried::Where;
+    if (auto u = uncarriedIn(s.KarvName, W::KarvName, 0, 0))
+        return u;
+    for (int box = 1; box <= boxesOf(s); ++box) {
+        if (auto u = uncarriedIn(s.Format(box).FormValue, W::FormValue, 0, box))
+            return u;
+        if (auto u = uncarriedIn(s.Format(box).Header, W::Header, 0, box))
+            return u;
+    }
+    if (auto u = uncarriedIn(s.LockPass, W::Password, 0, 0))
+        return u;
+    for (int p = 1; p <= entriesOf(s); ++p)
+        for (int box = 1; box <= boxesOf(s); ++box)
+            if (auto u = uncarriedIn(s.Values(s.EntryOrder(p), box), W::EntryValue, p, box))
+                return u;
+    return std::nullopt;
+}
+
+QString uncarriedMessage(const Uncarried& u, const KarvState& s)
+{
+    const QString tail = QStringLiteral(": символ %1 нельзя сохранить в файле карва. "
+                                        "Замените его и сохраните снова.")
+                             .arg(describe(u.character));
+    switch (u.where) {
+    case Uncarried::Where::KarvName:
+        return QStringLiteral("Имя карва") + tail;
+    case Uncarried::Where::Header:
+        return QStringLiteral("Заглавие поля %1").arg(u.box) + tail;
+    case Uncarried::Where::FormValue:
+        return QStringLiteral("Форма, ") + fieldName(s, u.box) + tail;
+    case Uncarried::Where::EntryValue:
+        return QStringLiteral("Запись %1, ").arg(u.position) + fieldName(s, u.box) + tail;
+    case Uncarried::Where::Password:
+        break;
+    }
+    // The password itself is never shown.
+    return QStringLiteral("Пароль карва нельзя сохранить в файле карва. "
+                          "Задайте пароль заново и сохраните снова.");
+}
+
+std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
+{
+    if (findUncarried(s))
+        return std::nullopt;
+
+    QByteArray out;
+    const auto line = [&out](const std::string& bytes) {
+        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        out.append("\r\n", 2);
+    };
+    // Every number stays within what the encoder carries.
+    const auto number = [&](int n, int lowest = 0) {
+        line(cod.Hexx(static_cast<std::int16_t>(std::clamp(n, lowest, int{karv::MaxTwips}))));
+    };
+    const auto text = [&](const QString& t) { line(cod.Minus2(textborder::toCp1251String(t))); };
+
+    const int boxes = boxesOf(s);
+    const int entries = entriesOf(s);
+    line(cod.Minus2(VersionWord) + cod.Hexx(CurrentFormatNumber));
+    text(s.KarvName);
+    number(boxes);
+    number(entries);
+    number(s.FormWidth);
+    number(s.FormHeight);
+    for (int box = 1; box <= boxes; ++box) {
+        const karv::BoxFormat& f = s.Format(box);
+        number(f.Kind);
+        number(f.Left);
+        number(f.Top);
+        number(f.HeadPose);
+        text(f.FormValue);
+        text(f.Header);
+    }
+    number(s.TitleBox, karv::NoTitleBox);
+    text(s.LockPass);
+    for (int p = 1; p <= entries; ++p) {
+        const int row = s.EntryOrder(p);
+        for (int box = 1; box <= boxes; ++box)
+            text(s.Values(row, box));
+    }
+    for (int k = 1; k <= boxes; ++k)
+        number(s.OutOrder(k));
+    return out;
+}
+
+FileFormat readKarv(const QByteArray& bytes, KarvState& s, const Coder& cod,
+                    const std::function<QString()>& askName)
+{
+    return StateReader(bytes, s, cod).read(askName);
+}
+
+} // namespace karvfile
