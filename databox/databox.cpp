@@ -341,19 +341,7 @@ void DataBox::setTall(int tall)
 // Item i (from 1) of the packed value, trimmed; the same cut as the word extractor's.
 QString DataBox::ItemText(int i) const
 {
-    qsizetype from = -1;
-    for (int n = 0; n < i; ++n) {
-        from = data_.indexOf(ItemSep, from + 1);
-        if (from < 0)
-            return {};
-    }
-    const qsizetype end = data_.indexOf(ItemSep, from + 1);
-    QString item = data_.mid(from + 1, end < 0 ? -1 : end - from - 1);
-    while (item.startsWith(QLatin1Char(' ')))
-        item.remove(0, 1);
-    while (item.endsWith(QLatin1Char(' ')))
-        item.chop(1);
-    return item;
+    return output::GetWord(data_, i, QString(2, ItemSep));
 }
 
 // A list value begins with the separator; each separator opens one item.
@@ -396,10 +384,21 @@ void DataBox::fillList()
     filling_ = true;
     Fras_->clear();
     Lis_->clear();
+    // Item by item, each cut from its own stretch of the value with the same extraction as
+    // ItemText, so that a long list is read in one pass.
+    const QString pair(2, ItemSep);
     QStringList items;
     items.reserve(itemCount_);
-    for (int i = 1; i <= itemCount_; ++i)
-        items << ItemText(i);
+    qsizetype at = data_.indexOf(ItemSep);
+    for (int i = 1; i <= itemCount_; ++i) {
+        if (at < 0) {
+            items << QString();
+            continue;
+        }
+        const qsizetype next = data_.indexOf(ItemSep, at + 1);
+        items << output::GetWord(data_.mid(at, next < 0 ? -1 : next - at), 1, pair);
+        at = next;
+    }
     Lis_->addItems(items);
     if (Lis_->count() > 0)
         Lis_->setCurrentRow(0);

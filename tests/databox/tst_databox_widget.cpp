@@ -65,6 +65,7 @@ private slots:
     void delSelectedKeepsTheUnselected();
     void delSelectedOfAllEmptiesTheList();
     void callerErrorsLeaveTheBoxUnchanged();
+    void tooManyItemsAreRefused();
     void otherKindsHaveNoList();
     void retypingAListKeepsTheCurrentItem();
     void listWalkingArrows();
@@ -151,6 +152,8 @@ void TestDataBox::listNormalisation_data()
     QTest::newRow("missing first separator") << QString("x") + Sep + "y" << packed({"x", "y"}) << QStringList{"x", "y"};
     QTest::newRow("packed stays") << packed({"a", "b", "c"}) << packed({"a", "b", "c"}) << QStringList{"a", "b", "c"};
     QTest::newRow("empty items kept") << packed({"", "b", ""}) << packed({"", "b", ""}) << QStringList{"", "b", ""};
+    QTest::newRow("spaces trimmed in the list") << packed({" a ", "", "  b"}) << packed({" a ", "", "  b"})
+                                                << QStringList{"a", "", "b"};
 }
 
 void TestDataBox::listNormalisation()
@@ -265,6 +268,21 @@ void TestDataBox::callerErrorsLeaveTheBoxUnchanged()
     box.AddItem("z", 2);
     box.DelItem(0);
     QCOMPARE(box.Data(), packed({"b", "z"}));
+}
+
+void TestDataBox::tooManyItemsAreRefused()
+{
+    DataBox box;
+    box.ChangeAll(4, "Список", packed({"a"}), 1);
+    const QString huge = QString(32768, Sep);
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, box.setData(huge));
+    // The value was stored, the list was left as it was.
+    QCOMPARE(box.Data(), huge);
+    QCOMPARE(itemsOf(box.findChild<QListWidget*>("Lis")), QStringList{"a"});
+    box.setData(QString(32767, Sep));
+    QCOMPARE(box.ListCount(), 32767);
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, box.AddItem("z"));
+    QCOMPARE(box.ListCount(), 32767);
 }
 
 void TestDataBox::otherKindsHaveNoList()
