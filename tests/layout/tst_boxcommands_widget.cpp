@@ -1,0 +1,231 @@
+// The five add buttons on the real window: kind, header, place, title box and the limit.
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <cmath>
+
+#include "databox/databox.h"
+#include "karv/view.h"
+#include "support/scriptedprompter.h"
+
+namespace {
+
+struct Window {
+    View view;
+    ScriptedPrompter* ask = nullptr;
+
+    Window()
+    {
+        auto prompter = std::make_unique<ScriptedPrompter>();
+        ask = prompter.get();
+        view.setPrompter(std::move(prompter));
+        view.show();
+    }
+
+    void click(const QString& name)
+    {
+        QTest::mouseClick(view.findChild<QPushButton*>(name), Qt::LeftButton);
+    }
+    DataBox* box(int slot) { return view.findChild<DataBox*>(QStringLiteral("Box(%1)").arg(slot)); }
+};
+
+} // namespace
+
+class TestBoxCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void firstBox_data();
+    void firstBox();
+    void placementFollowsTheGenerator_data();
+    void placementFollowsTheGenerator();
+    void pictureHeader_data();
+    void pictureHeader();
+    void titleOnlyOnTheFirstBox();
+    void limitOfFortyNine();
+    void onlyWhileTheFormRowIsEdited();
+    void newBoxLeavesEntriesAlone();
+};
+
+void TestBoxCommands::firstBox_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("headPose");
+    QTest::addColumn<bool>("title");
+    QTest::addColumn<bool>("tabStop");
+    QTest::newRow("number") << "AddNum" << 1 << 500 << 5 << true << true;
+    QTest::newRow("phrase") << "AddFrase" << 1 << 1700 << 1 << true << true;
+    QTest::newRow("text") << "AddText" << 2 << 3000 << 1 << true << true;
+    QTest::newRow("picture") << "AddPic" << 3 << 0 << 11 << false << false;
+    QTest::newRow("list") << "AddList" << 4 << 1500 << 1 << false << true;
+}
+
+void TestBoxCommands::firstBox()
+{
+    QFETCH(QString, button);
+    QFETCH(int, kind);
+    QFETCH(int, length);
+    QFETCH(int, headPose);
+    QFETCH(bool, title);
+    QFETCH(bool, tabStop);
+    Window w;
+    w.click("AddKarv");
+    w.view.KarvList()->setCurrentRow(0);
+    w.view.state().Changed = false;
+    w.click(button);
+    const karv::KarvState& s = w.view.state();
+    DataBox* box = w.box(0);
+    QCOMPARE(s.BoxCount, 1);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->BoxType(), kind);
+    QCOMPARE(box->Length(), length);
+    QCOMPARE(box->HeadPose(), headPose);
+    QCOMPARE(box->Font().Bold(), title);
+    QCOMPARE(s.TitleBox, title ? 1 : karv::NoTitleBox);
+    QCOMPARE(w.view.KarvList()->item(1)->text(), title ? QStringLiteral("001 ") : QStringLiteral("001"));
+    QCOMPARE(s.OutOrder(1), 1);
+    QCOMPARE(s.Format(1).FormValue, kind == karv::KindList ? QString(DataBox::ItemSep) : QString());
+    QVERIFY(s.Changed);
+    // Word and picture boxes have no value control to visit with Tab.
+    QCOMPARE(box->focusProxy() != nullptr && box->focusProxy()->focusPolicy() & Qt::TabFocus,
+             tabStop);
+    if (kind != karv::KindPicture)
+        QCOMPARE(box->Header(), QStringLiteral("Новое поле"));
+}
+
+void TestBoxCommands::placementFollowsTheGenerator_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("bottom");
+    QTest::newRow("number") << "AddNum" << 700 << 700;
+    QTest::newRow("phrase") << "AddFrase" << 3000 << 700;
+    QTest::newRow("text") << "AddText" << 3000 << 1500;
+    QTest::newRow("picture") << "AddPic" << 1500 << 1500;
+    QTest::newRow("list") << "AddList" << 1000 << 3000;
+}
+
+void TestBoxCommands::placementFollowsTheGenerator()
+{
+    QFETCH(QString, button);
+    QFETCH(int, right);
+    QFETCH(int, bottom);
+    Window w;
+    const double W = w.view.outerWidth();
+    const double H = w.view.outerHeight();
+    for (quint32 seed : {1u, 77u, 4096u}) {
+        w.view.seedRandom(seed);
+        QRandomGenerator same(seed);
+        const double r1 = same.generateDouble();
+        const double r2 = same.generateDouble();
+        const int slot = w.view.state().BoxCount;
+        w.click(button);
+        const QPointF at = w.view.boxPlace(slot);
+        QCOMPARE(at.x(), 2200 + std::floor(r1 * (W - right - 2200 + 1)));
+        QCOMPARE(at.y(), 900 + std::floor(r2 * (H - bottom - 900 + 1)));
+        QVERIFY(at.x() >= 2200 && at.x() <= W - right);
+        QVERIFY(at.y() >= 900 && at.y() <= H - bottom);
+    }
+    // The box table takes the place over at the next snapshot.
+    w.view.GetFormat();
+    QCOMPARE(double(w.view.state().Format(3).Left), w.view.boxPlace(2).x());
+}
+
+void TestBoxCommands::pictureHeader_data()
+{
+    QTest::addColumn<QString>("karvName");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("named") << "Кошки" << "cat.bmp" << ".\\Кошки\\cat.bmp";
+    QTest::newRow("unnamed") << "" << "cat.bmp" << ".\\\\cat.bmp";
+}
+
+void TestBoxCommands::pictureHeader()
+{
+    QFETCH(QString, karvName);
+    QFETCH(QString, head);
+    QFETCH(QString, header);
+    Window w;
+    w.view.state().KarvName = karvName;
+    w.view.HeadNam()->setText(head);
+    w.click("AddPic");
+    QCOMPARE(w.box(0)->Header(), header);
+}
+
+void TestBoxCommands::titleOnlyOnTheFirstBox()
+{
+    Window w;
+    w.click("AddList");
+    w.click("AddFrase");
+    QCOMPARE(w.view.state().TitleBox, karv::NoTitleBox);
+    QVERIFY(!w.box(1)->Font().Bold());
+
+    Window v;
+    v.click("AddText");
+    v.click("AddFrase");
+    QCOMPARE(v.view.state().TitleBox, 1);
+    QVERIFY(v.box(0)->Font().Bold());
+    QVERIFY(!v.box(1)->Font().Bold());
+    QCOMPARE(v.view.state().OutOrder(2), 2);
+}
+
+void TestBoxCommands::limitOfFortyNine()
+{
+    Window w;
+    const QString buttons[] = {"AddNum", "AddFrase", "AddText", "AddPic", "AddList"};
+    for (int i = 0; i < 49; ++i)
+        w.click(buttons[i % 5]);
+    QCOMPARE(w.view.state().BoxCount, 49);
+    w.view.state().Changed = false;
+    const QString before = w.box(49)->Header();
+    for (const QString& b : buttons)
+        w.click(b);
+    QCOMPARE(w.view.state().BoxCount, 49);
+    QVERIFY(!w.box(49)->isVisible());
+    QCOMPARE(w.box(49)->Header(), before);
+    QVERIFY(!w.view.state().Changed);
+    for (int slot = 0; slot < 49; ++slot)
+        QVERIFY(w.box(slot)->isVisible());
+}
+
+void TestBoxCommands::onlyWhileTheFormRowIsEdited()
+{
+    Window w;
+    w.click("AddKarv");
+    QCOMPARE(w.view.currentPosition(), 1);
+    w.click("AddFrase");
+    QCOMPARE(w.view.state().BoxCount, 0);
+    w.view.KarvList()->setCurrentRow(0);
+    w.click("Locker");
+    w.view.AddFrase_Click();
+    QCOMPARE(w.view.state().BoxCount, 0);
+}
+
+void TestBoxCommands::newBoxLeavesEntriesAlone()
+{
+    Window w;
+    w.click("AddFrase");
+    for (const char* v : {"one", "two"}) {
+        w.view.KarvList()->setCurrentRow(w.view.state().EntryCount);
+        w.click("AddKarv");
+        w.box(0)->setData(QString::fromLatin1(v));
+    }
+    w.view.KarvList()->setCurrentRow(0);
+    w.click("AddText");
+    const karv::KarvState& s = w.view.state();
+    for (int p = 1; p <= 2; ++p) {
+        w.view.KarvList()->setCurrentRow(p);
+        QCOMPARE(w.box(0)->Data(), p == 1 ? QStringLiteral("one") : QStringLiteral("two"));
+        QCOMPARE(w.box(1)->Data(), QString());
+        QCOMPARE(s.Values(s.EntryOrder(p), 2), QString());
+    }
+    QCOMPARE(s.Format(2).FormValue, QString());
+    QCOMPARE((QList<int>{s.OutOrder(1), s.OutOrder(2)}), (QList<int>{1, 2}));
+}
+
+QTEST_MAIN(TestBoxCommands)
+#include "tst_boxcommands_widget.moc"
