@@ -3,9 +3,8 @@
 // Strings are bytes in the Windows-1251 code page. Errors are reported by exception:
 // std::invalid_argument, std::overflow_error, std::out_of_range.
 //
-// Stored lines are bytes, not text: they hold 0x98, which the code page leaves undefined,
-// and low control codes, so a reader hands the raw bytes of a line to Xxeh and Plus2 and
-// decodes only what Plus2 returns.
+// A stored value may hold any byte but '"', ',', CR and LF, low control codes included,
+// so whoever stores and reads it keeps every byte of the line, blanks at either end too.
 //
 // Numbers (Hexx, Xxeh): two digits of base 182, high digit first; digit d is the byte
 // d + 33, so 0..32767 uses the bytes 33..214 and the low digit of -1 is the space.

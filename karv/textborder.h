@@ -14,7 +14,7 @@ QByteArray toCp1251(const QString& text);
 std::string toCp1251String(const QString& text);
 
 // Windows-1251 bytes back to text. The one byte the code page leaves undefined (0x98)
-// becomes U+FFFD.
+// becomes U+0098 and goes back to 0x98, so every byte survives the trip.
 QString fromCp1251(const QByteArray& bytes);
 QString fromCp1251(const std::string& bytes);
 

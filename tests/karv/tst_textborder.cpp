@@ -1,0 +1,91 @@
+#include "coder/coder.h"
+#include "karv/textborder.h"
+
+#include <QTest>
+
+class TestTextBorder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cyrillicRoundTrips();
+    void everyByteRoundTrips();
+    void canCarry_data();
+    void canCarry();
+    void firstUncarriedPointsAtTheCulprit();
+    void everyCarriedCharacterSurvivesTheEncoder();
+};
+
+void TestTextBorder::cyrillicRoundTrips()
+{
+    const QString text = QStringLiteral("Ёлка ёж Щука щи Я я «№ 5» — Ґ ў");
+    QVERIFY(textborder::canCarry(text));
+    const QByteArray bytes = textborder::toCp1251(text);
+    QCOMPARE(bytes.size(), text.size());
+    QCOMPARE(quint8(bytes.at(0)), quint8(0xA8));   // Ё
+    QCOMPARE(quint8(bytes.at(5)), quint8(0xB8));   // ё
+    QCOMPARE(textborder::fromCp1251(bytes), text);
+    QCOMPARE(textborder::fromCp1251(textborder::toCp1251String(text)), text);
+}
+
+// Every byte of a stored line comes back unchanged through the code page, 0x98 included.
+void TestTextBorder::everyByteRoundTrips()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    QCOMPARE(textborder::toCp1251(textborder::fromCp1251(all)), all);
+}
+
+void TestTextBorder::canCarry_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("carried");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("latin and cyrillic") << QStringLiteral("Кот Tom, \"10\"") << true;
+    QTest::newRow("tab") << QStringLiteral("a\tb") << true;
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << true;
+    QTest::newRow("list separator") << QString(QChar(11)) + "a" + QChar(11) + "b" << true;
+    QTest::newRow("chinese") << QStringLiteral("кот 猫") << false;
+    QTest::newRow("emoji") << QStringLiteral("кот 🐈") << false;
+    QTest::newRow("control code 1") << QStringLiteral("a") + QChar(1) << false;
+    QTest::newRow("NUL") << QString(QChar(0)) << false;
+    QTest::newRow("form feed") << QStringLiteral("a\fb") << false;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << false;
+    QTest::newRow("replacement character") << QString(QChar(0xFFFD)) << false;
+}
+
+void TestTextBorder::canCarry()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, carried);
+    QCOMPARE(textborder::canCarry(text), carried);
+}
+
+void TestTextBorder::firstUncarriedPointsAtTheCulprit()
+{
+    QCOMPARE(textborder::firstUncarried(QStringLiteral("абв")), qsizetype(-1));
+    QCOMPARE(textborder::firstUncarried(QStringLiteral("аб猫в")), qsizetype(2));
+    QCOMPARE(textborder::firstUncarried(QStringLiteral("x🐈")), qsizetype(1));
+}
+
+// Whatever the text layer lets through reaches the file and comes back exactly.
+void TestTextBorder::everyCarriedCharacterSurvivesTheEncoder()
+{
+    const Coder cod;
+    int carried = 0;
+    for (int u = 0; u <= 0xFFFF; ++u) {
+        const QString c(QChar(static_cast<char16_t>(u)));
+        if (!textborder::canCarry(c))
+            continue;
+        ++carried;
+        const std::string bytes = textborder::toCp1251String(c);
+        QCOMPARE(bytes.size(), std::size_t(1));
+        const std::string stored = cod.Minus2(bytes);
+        QVERIFY2(textborder::fromCp1251(cod.Plus2(stored)) == c, qPrintable(QString("U+%1").arg(u, 4, 16)));
+    }
+    // Codes 32..255 (0x98 as U+0098), tab, LF, CR and 11.
+    QCOMPARE(carried, 228);
+}
+
+QTEST_APPLESS_MAIN(TestTextBorder)
+#include "tst_textborder.moc"
