@@ -124,6 +124,10 @@ bool DataBox::handleMouse(QWidget* source, QMouseEvent* event)
         // The header and the picture have no behaviour of their own to keep.
         return true;
     }
+    // The right button opens the main window's menus; it leaves the list's selection as the
+    // user made it, since those menus act on the selected items.
+    if (source == Lis_->viewport() && event->button() == Qt::RightButton)
+        return true;
     // A click on the item that already is current still leads to the edit line.
     if (leftRelease && source == Lis_->viewport() && boxType_ == KindList &&
         Lis_->itemAt(event->position().toPoint()) == Lis_->currentItem() && Lis_->currentItem())

@@ -71,6 +71,7 @@ private slots:
     void listWalkingArrows();
     void typingOverASelectedItem();
     void clickingAnItemPutsItIntoTheEditLine();
+    void rightClickKeepsTheListSelection();
     void refillIsSilent();
     void phraseAndTextKeys();
     void textAreaHoldsCrLf();
@@ -383,6 +384,21 @@ void TestDataBox::clickingAnItemPutsItIntoTheEditLine()
     QTest::mouseClick(lis->viewport(), Qt::LeftButton, {}, lis->visualItemRect(lis->item(2)).center());
     QCOMPARE(s.window.focusWidget(), fras);
     QCOMPARE(change.count(), 1);
+}
+
+void TestDataBox::rightClickKeepsTheListSelection()
+{
+    Shown s;
+    s.box->ChangeAll(4, "Список", packed({"a", "b", "c"}), 1);
+    auto* lis = s.inner<QListWidget>("Lis");
+    lis->item(2)->setSelected(true);
+    QSignalSpy up(s.box, &DataBox::MouseUp);
+    QTest::mouseClick(lis->viewport(), Qt::RightButton, {}, lis->visualItemRect(lis->item(1)).center());
+    QCOMPARE(up.count(), 1);
+    QCOMPARE(up.at(0).at(0).toInt(), 2);
+    QCOMPARE(lis->currentRow(), 0);
+    QVERIFY(!lis->item(1)->isSelected());
+    QVERIFY(lis->item(2)->isSelected());
 }
 
 void TestDataBox::refillIsSilent()
