@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
 
     // One column per header position, one row per kind; each cell is large enough for its box.
-    const int cellW = 330, cellH = 230, margin = 24;
+    const int cellW = 330, cellH = 250, margin = 24;
     QWidget sheet;
     sheet.setAutoFillBackground(true);
     sheet.resize(margin + 12 * cellW, margin + RowCount * cellH);
