@@ -1,0 +1,315 @@
+// The box control's value: kinds, packed lists, list members, pictures.
+#include "databox/databox.h"
+#include "support/boxfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace boxtest;
+
+namespace {
+const QChar Sep = DataBox::ItemSep;
+}
+
+class TestBoxValue : public QObject {
+    Q_OBJECT
+private slots:
+    void changeAllDefaults_data();
+    void changeAllDefaults();
+    void changeAllRaisesChangeTwiceWhenTheTextIsNew_data();
+    void changeAllRaisesChangeTwiceWhenTheTextIsNew();
+    void listNormalisation_data();
+    void listNormalisation();
+    void itemsAreTrimmedAndTheNextEditStoresThem();
+    void addItem();
+    void delSelectedKeepsTheUnselected();
+    void delSelectedOfAllEmptiesTheList();
+    void callerErrorsLeaveTheBoxUnchanged();
+    void tooManyItemsAreRefused();
+    void otherKindsHaveNoList();
+    void retypingAListKeepsTheCurrentItem();
+    void pictureMissingKeepsThePrevious();
+    void valueControlsCarryTheHeader();
+};
+
+void TestBoxValue::changeAllDefaults_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("wantLength");
+    QTest::addColumn<int>("wantTall");
+    QTest::addColumn<int>("wantPose");
+    QTest::newRow("text, no sizes") << 2 << 1 << 0 << 3000 << 1300 << 1;
+    QTest::newRow("phrase of 500 at 5") << 1 << 5 << 500 << 500 << 0 << 5;
+    QTest::newRow("picture, natural") << 3 << 2 << 0 << 0 << 0 << 2;
+    QTest::newRow("word at 0") << 0 << 0 << 0 << 100 << 100 << 1;
+    QTest::newRow("list") << 4 << 12 << 0 << 1500 << 2200 << 12;
+}
+
+void TestBoxValue::changeAllDefaults()
+{
+    QFETCH(int, kind);
+    QFETCH(int, pos);
+    QFETCH(int, length);
+    DataBox box;
+    box.ChangeAll(2, "Прежнее", "", 3, 4000, 4000);
+    box.ChangeAll(kind, "Имя", "", pos, length);
+    QCOMPARE(box.BoxType(), kind);
+    QCOMPARE(box.Header(), QString("Имя"));
+    QTEST(box.Length(), "wantLength");
+    QTEST(box.Tall(), "wantTall");
+    QTEST(box.HeadPose(), "wantPose");
+}
+
+void TestBoxValue::changeAllRaisesChangeTwiceWhenTheTextIsNew_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("phrase, new text") << 1 << "кот" << 2;
+    QTest::newRow("phrase, same text") << 1 << "" << 1;
+    QTest::newRow("text, new text") << 2 << "a\r\nb" << 2;
+    QTest::newRow("list, silent refill") << 4 << "x" << 1;
+    QTest::newRow("word") << 0 << "x" << 1;
+}
+
+void TestBoxValue::changeAllRaisesChangeTwiceWhenTheTextIsNew()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    DataBox box;
+    box.ChangeAll(kind, "Поле", "", 1);
+    QStringList seen;
+    connect(&box, &DataBox::Change, &box, [&] { seen << box.Data(); });
+    box.ChangeAll(kind, "Поле", value, 1);
+    QTEST(int(seen.size()), "changes");
+    // Every Change already carries the final value.
+    for (const QString& v : seen)
+        QCOMPARE(v, box.Data());
+}
+
+void TestBoxValue::listNormalisation_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("empty is one empty item") << QString() << QString(Sep) << QStringList{""};
+    QTest::newRow("plain text is one item") << "x" << packed({"x"}) << QStringList{"x"};
+    QTest::newRow("missing first separator") << QString("x") + Sep + "y" << packed({"x", "y"}) << QStringList{"x", "y"};
+    QTest::newRow("packed stays") << packed({"a", "b", "c"}) << packed({"a", "b", "c"}) << QStringList{"a", "b", "c"};
+    QTest::newRow("empty items kept") << packed({"", "b", ""}) << packed({"", "b", ""}) << QStringList{"", "b", ""};
+    QTest::newRow("spaces trimmed in the list") << packed({" a ", "", "  b"}) << packed({" a ", "", "  b"})
+                                                << QStringList{"a", "", "b"};
+}
+
+void TestBoxValue::listNormalisation()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, items);
+    DataBox box;
+    box.ChangeAll(4, "Список", "", 1);
+    QSignalSpy change(&box, &DataBox::Change);
+    box.setData(value);
+    QTEST(box.Data(), "data");
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(box.ListCount(), int(items.size()));
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(box.Listing(i + 1), items[i]);
+    QCOMPARE(box.Listing(int(items.size()) + 1), QString());
+    QCOMPARE(itemsOf(box.findChild<QListWidget*>("Lis")), items);
+    QCOMPARE(box.ListIndex(), std::optional<int>(0));
+    QCOMPARE(box.findChild<QLineEdit*>("Fras")->text(), items[0]);
+}
+
+void TestBoxValue::itemsAreTrimmedAndTheNextEditStoresThem()
+{
+    DataBox box;
+    box.ChangeAll(4, "Список", packed({"  a  ", "b"}), 1);
+    QCOMPARE(box.Listing(1), QString("a"));
+    QCOMPARE(box.Data(), packed({"  a  ", "b"}));
+    box.AddItem("c");
+    QCOMPARE(box.Data(), packed({"a", "b", "c"}));
+}
+
+void TestBoxValue::addItem()
+{
+    DataBox box;
+    box.ChangeAll(4, "Список", packed({"a", "b"}), 1);
+    auto* fras = box.findChild<QLineEdit*>("Fras");
+    QSignalSpy change(&box, &DataBox::Change);
+    box.AddItem("z");
+    QCOMPARE(box.Data(), packed({"a", "b", "z"}));
+    box.AddItem("y", 0);
+    QCOMPARE(box.Data(), packed({"y", "a", "b", "z"}));
+    QCOMPARE(change.count(), 2);
+    QCOMPARE(box.ListCount(), 4);
+    // The edit line and the current item stay on 'a'.
+    QCOMPARE(fras->text(), QString("a"));
+    QCOMPARE(box.ListIndex(), std::optional<int>(1));
+
+    DataBox phrase;
+    phrase.ChangeAll(1, "Фраза", "p", 1);
+    QSignalSpy quiet(&phrase, &DataBox::Change);
+    phrase.AddItem("z");
+    phrase.AddItem("z", 0);
+    QCOMPARE(quiet.count(), 0);
+    QCOMPARE(phrase.Data(), QString("p"));
+}
+
+void TestBoxValue::delSelectedKeepsTheUnselected()
+{
+    DataBox box;
+    box.ChangeAll(4, "Список", packed({"i0", "i1", "i2", "i3", "i4"}), 1);
+    auto* lis = box.findChild<QListWidget*>("Lis");
+    auto* fras = box.findChild<QLineEdit*>("Fras");
+    lis->setCurrentRow(1);
+    lis->item(3)->setSelected(true);
+    QSignalSpy change(&box, &DataBox::Change);
+    box.DelSelected();
+    QCOMPARE(itemsOf(lis), (QStringList{"i0", "i2", "i4"}));
+    QCOMPARE(box.Data(), packed({"i0", "i2", "i4"}));
+    QCOMPARE(box.ListCount(), 3);
+    QVERIFY(change.count() >= 1);
+    // The current item went: no other item takes its place, the edit line keeps its text.
+    QCOMPARE(box.ListIndex(), std::optional<int>(-1));
+    QCOMPARE(fras->text(), QString("i1"));
+    // Editing now changes no item, yet rebuilds the value and reports it.
+    change.clear();
+    fras->setText("new");
+    QCOMPARE(box.Data(), packed({"i0", "i2", "i4"}));
+    QCOMPARE(change.count(), 1);
+}
+
+void TestBoxValue::delSelectedOfAllEmptiesTheList()
+{
+    DataBox box;
+    box.ChangeAll(4, "Список", packed({"a", "b", "c"}), 1);
+    box.findChild<QListWidget*>("Lis")->selectAll();
+    box.DelSelected();
+    QCOMPARE(box.Data(), QString());
+    QCOMPARE(box.ListCount(), 0);
+    QCOMPARE(box.findChild<QLineEdit*>("Fras")->text(), QString());
+
+    // Nothing to remove is not an error.
+    QSignalSpy change(&box, &DataBox::Change);
+    box.DelSelected();
+    QCOMPARE(box.Data(), QString());
+    QVERIFY(change.count() >= 1);
+}
+
+void TestBoxValue::callerErrorsLeaveTheBoxUnchanged()
+{
+    DataBox box;
+    box.ChangeAll(4, "Список", packed({"a", "b"}), 1);
+    QSignalSpy change(&box, &DataBox::Change);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, box.Listing(0));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, box.DelItem(2));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, box.DelItem(-1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, box.AddItem("z", 3));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, box.AddItem("z", -2));
+    QCOMPARE(box.Data(), packed({"a", "b"}));
+    QCOMPARE(itemsOf(box.findChild<QListWidget*>("Lis")), (QStringList{"a", "b"}));
+    QCOMPARE(change.count(), 0);
+    // The end is a place to insert at; the last item is one to delete.
+    box.AddItem("z", 2);
+    box.DelItem(0);
+    QCOMPARE(box.Data(), packed({"b", "z"}));
+}
+
+void TestBoxValue::tooManyItemsAreRefused()
+{
+    DataBox box;
+    box.ChangeAll(4, "Список", packed({"a"}), 1);
+    const QString huge = QString(32768, Sep);
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, box.setData(huge));
+    // The value was stored, the list was left as it was.
+    QCOMPARE(box.Data(), huge);
+    QCOMPARE(itemsOf(box.findChild<QListWidget*>("Lis")), QStringList{"a"});
+    box.setData(QString(32767, Sep));
+    QCOMPARE(box.ListCount(), 32767);
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, box.AddItem("z"));
+    QCOMPARE(box.ListCount(), 32767);
+}
+
+void TestBoxValue::otherKindsHaveNoList()
+{
+    DataBox box;
+    box.ChangeAll(2, "Текст", packed({"a", "b"}), 1);
+    QCOMPARE(box.ListCount(), 0);
+    QCOMPARE(box.Listing(1), QString());
+    QCOMPARE(box.ListIndex(), std::nullopt);
+}
+
+void TestBoxValue::retypingAListKeepsTheCurrentItem()
+{
+    DataBox box;
+    box.ChangeAll(4, "Список", packed({"a", "b", "c"}), 1);
+    box.findChild<QListWidget*>("Lis")->setCurrentRow(1);
+    box.setBoxType(2);
+    QCOMPARE(box.Data(), QString("b"));
+    QCOMPARE(box.findChild<QPlainTextEdit*>("Tex")->toPlainText(), QString("b"));
+    QVERIFY(box.findChild<QListWidget*>("Lis")->isHidden());
+}
+
+void TestBoxValue::pictureMissingKeepsThePrevious()
+{
+    // The smallest GIF: one pixel.
+    static const unsigned char gif[] = {
+        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9, 4, 1, 0, 0, 0,
+        0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+    QTemporaryDir dir;
+    QImage(20, 10, QImage::Format_RGB32).save(dir.filePath("a.jpg"), "JPEG");
+    QFile f(dir.filePath("b.gif"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(gif), sizeof gif);
+    f.close();
+    QFile junk(dir.filePath("junk.bmp"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    DataBox box;
+    box.ChangeAll(3, "Картинка", ".\\a.jpg", 1);
+    auto* pic = box.findChild<QLabel*>("Pic");
+    auto* border = box.findChild<QFrame*>("Border");
+    QCOMPARE(pic->pixmap().size(), QSize(20, 10));
+    QCOMPARE(border->size(), QSize(24, 14));
+    box.setData(".\\missing.bmp");
+    QCOMPARE(pic->pixmap().size(), QSize(20, 10));
+    box.setData(".\\junk.bmp");
+    QCOMPARE(pic->pixmap().size(), QSize(20, 10));
+    QCOMPARE(box.Data(), QString(".\\junk.bmp"));
+    box.setData(".\\b.gif");
+    QCOMPARE(pic->pixmap().size(), QSize(1, 1));
+    box.setData("");
+    QVERIFY(pic->pixmap().isNull());
+    QDir::setCurrent(before);
+}
+
+void TestBoxValue::valueControlsCarryTheHeader()
+{
+    DataBox box;
+    box.ChangeAll(1, "Имя", "", 1);
+    QCOMPARE(box.findChild<QLineEdit*>("Fras")->accessibleName(), QString("Имя"));
+    box.setHeader("Фамилия");
+    for (const char* name : {"Fras", "Tex", "Lis", "Pic"})
+        QCOMPARE(box.findChild<QWidget*>(name)->accessibleName(), QString("Фамилия"));
+}
+
+QTEST_MAIN(TestBoxValue)
+#include "tst_databoxvalue_widget.moc"
