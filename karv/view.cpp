@@ -55,6 +55,10 @@ View::View(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
+    // The places of the controls are fixed in twips and sized for an 8-point face.
+    QFont face = font();
+    face.setPointSize(8);
+    setFont(face);
     buildControls();
     buildMenus();
     connectBoxes();
@@ -111,6 +115,21 @@ void View::buildControls()
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setFont(bold);
     place(label2_, 5280, 480, 975, 255);
+
+    // Where the face on this desktop is wider than the design's, a caption that would be
+    // cut shrinks until it fits its fixed place.
+    for (QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* b = qobject_cast<QPushButton*>(w);
+        const QString caption = b ? b->text() : w == label2_ ? label2_->text() : QString();
+        if (caption.isEmpty())
+            continue;
+        const int room = w->width() - (b ? 6 : 0);
+        QFont f = w->font();
+        while (QFontMetrics(f).horizontalAdvance(caption) > room && f.pointSizeF() > 6) {
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+            w->setFont(f);
+        }
+    }
 
     headNam_ = new QLineEdit(QStringLiteral("Новое поле"), client);
     headNam_->setObjectName(QStringLiteral("HeadNam"));
