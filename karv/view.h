@@ -1,8 +1,8 @@
 #pragma once
 // The main window: owns the karv state, the entry list, the fifty boxes, the encoder and
-// the dialogs. Its procedures are defined in the folder of their subsystem: the entry list
-// here (view.cpp), fixing in editmode.cpp, the document commands in commands.cpp, the box
-// handlers and commands in layout/.
+// the dialogs. Its procedures live with their subsystem: the window in view.cpp, the entry
+// list in entrylist.cpp, fixing in editmode.cpp, the document commands in commands.cpp,
+// the box handlers and commands in layout/.
 
 #include <QMainWindow>
 #include <QPointF>

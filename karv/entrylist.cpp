@@ -1,0 +1,195 @@
+// The entry list: selecting, showing and numbering entries, the shared procedures that
+// apply the box table, and the entry commands.
+
+#include "karv/view.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include "databox/databox.h"
+#include "databox/twips.h"
+
+int View::currentPosition() const
+{
+    return karvList_->currentRow();
+}
+
+void View::selectPosition(int p)
+{
+    {
+        const QSignalBlocker blocker(karvList_);
+        karvList_->setCurrentRow(p);
+    }
+    KarvList_Click();
+}
+
+void View::rebuildList()
+{
+    const QSignalBlocker blocker(karvList_);
+    karvList_->clear();
+    karvList_->addItem(karv::FormRowText);
+    for (int p = 1; p <= s_.EntryCount; ++p)
+        karvList_->addItem(karv::Zeroes(p, 3));
+    freshList();
+    karvList_->setCurrentRow(-1);
+}
+
+void View::KarvList_Click()
+{
+    const int p = currentPosition();
+    if (p < 0)
+        return;
+    ShowEntry(p);
+    s_.FormEdit = p == 0 && s_.Editable;
+}
+
+void View::freshList()
+{
+    const QSignalBlocker blocker(karvList_);
+    for (int p = 1; p <= s_.EntryCount && p < karvList_->count(); ++p) {
+        QString text = karv::Zeroes(p, 3);
+        if (s_.TitleBox != karv::NoTitleBox)
+            text += QLatin1Char(' ') + s_.Values(s_.EntryOrder(p), s_.TitleBox);
+        karvList_->item(p)->setText(text);
+    }
+}
+
+void View::ShowEntry(int p)
+{
+    for (int b = 1; b <= s_.BoxCount; ++b)
+        Box(b - 1)->setData(p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b));
+    if (p >= 1 && s_.TitleBox != karv::NoTitleBox && s_.Editable && !s_.FormEdit)
+        focusBox(s_.TitleBox - 1);
+}
+
+void View::focusBox(int slot)
+{
+    Box(slot)->setFocus(Qt::OtherFocusReason);
+}
+
+void View::Reset()
+{
+    s_.Values.clear();
+    for (DataBox* box : boxes_)
+        box->setLocked(false);
+    s_.reset();
+    Organize();
+    TurnEdit(false);
+    {
+        const QSignalBlocker blocker(karvList_);
+        karvList_->clear();
+        karvList_->addItem(karv::FormRowText);
+    }
+    selectPosition(0);
+    s_.Changed = false;
+}
+
+void View::Organize()
+{
+    setOuterSize(s_.FormWidth, s_.FormHeight);
+    for (DataBox* box : boxes_)
+        box->hide();
+    for (int b = 1; b <= s_.BoxCount; ++b) {
+        DataBox* box = Box(b - 1);
+        const karv::BoxFormat& f = s_.Format(b);
+        box->Font().setBold(b == s_.TitleBox);
+        if (f.Kind == karv::KindNumber)
+            box->ChangeAll(karv::KindPhrase, f.Header, f.FormValue, f.HeadPose,
+                           karv::NumberBoxLength);
+        else
+            box->ChangeAll(f.Kind, f.Header, f.FormValue, f.HeadPose);
+        moveBox(b - 1, f.Left, f.Top);
+        box->show();
+    }
+    applyTabOrder();
+}
+
+void View::moveBox(int slot, double left, double top)
+{
+    boxAt_.at(static_cast<std::size_t>(slot)) = QPointF(left, top);
+    Box(slot)->move(twips::toPixels(left, this), twips::toPixels(top, this));
+}
+
+void View::AddKarv_Click()
+{
+    const int current = currentPosition();
+    if (!s_.Editable || current < 0)
+        return;
+    // At 500 entries the karv is full and the click is refused.
+    const int k = karv::insertEntryAfter(s_, current);
+    if (k == 0)
+        return;
+    {
+        const QSignalBlocker blocker(karvList_);
+        karvList_->insertItem(k, karv::Zeroes(k, 3));
+    }
+    freshList();
+    selectPosition(k);
+    s_.Changed = true;
+}
+
+void View::DelKarv_Click()
+{
+    const int p = currentPosition();
+    if (!s_.Editable || p < 1 || !karv::removeEntry(s_, p))
+        return;
+    {
+        const QSignalBlocker blocker(karvList_);
+        delete karvList_->takeItem(p);
+    }
+    freshList();
+    selectPosition(std::min<int>(p, s_.EntryCount));
+    s_.Changed = true;
+}
+
+void View::Lift_Click()
+{
+    const int k = currentPosition();
+    if (!s_.Editable || k <= 1 || !karv::exchangeEntries(s_, k - 1))
+        return;
+    freshList();
+    selectPosition(k - 1);
+    s_.Changed = true;
+}
+
+void View::Low_Click()
+{
+    const int k = currentPosition();
+    if (!s_.Editable || k < 1 || !karv::exchangeEntries(s_, k))
+        return;
+    freshList();
+    selectPosition(k + 1);
+    s_.Changed = true;
+}
+
+bool View::itemMatches(int p) const
+{
+    const QListWidgetItem* it = karvList_->item(p);
+    return it && it->text().toLower().contains(s_.SearchWord.toLower());
+}
+
+void View::Next_Click()
+{
+    const int current = std::max(currentPosition(), 0);
+    for (int p = current + 1; p <= s_.EntryCount; ++p)
+        if (itemMatches(p))
+            return selectPosition(p);
+    for (int p = 1; p <= current && p <= s_.EntryCount; ++p)
+        if (itemMatches(p))
+            return selectPosition(p);
+    prompter_->beep();
+}
+
+int View::matches() const
+{
+    int n = 0;
+    for (int p = 1; p <= s_.EntryCount; ++p)
+        n += itemMatches(p) ? 1 : 0;
+    return n;
+}
+
+void View::Next_RightPress()
+{
+    prompter_->message(QStringLiteral("Найдено %1 случаев.").arg(matches()),
+                       Prompter::Buttons::Ok);
+}
