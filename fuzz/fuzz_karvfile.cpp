@@ -1,0 +1,73 @@
+// libFuzzer target for the karv file reader: any bytes must load without a fault, leave the
+// state within its limits, and what was loaded must come back unchanged from a save.
+#include <cstdio>
+#include <cstdlib>
+
+#include "karv/karvfile.h"
+
+namespace {
+
+using karv::KarvState;
+
+void require(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+KarvState load(const QByteArray& bytes)
+{
+    KarvState s;
+    s.reset();
+    karvfile::readKarv(bytes, s, Coder(), [] { return QStringLiteral("F"); });
+    return s;
+}
+
+void checkSound(const KarvState& s)
+{
+    require(s.BoxCount >= 0 && s.BoxCount <= karv::MaxBoxes, "box count");
+    require(s.EntryCount >= 0 && s.EntryCount <= karv::MaxEntries, "entry count");
+    require(s.TitleBox == karv::NoTitleBox || (s.TitleBox >= 1 && s.TitleBox <= s.BoxCount),
+            "title box");
+    require(s.FormWidth > 0 && s.FormHeight > 0, "window size");
+    for (int p = 1; p <= s.EntryCount; ++p)
+        require(s.EntryOrder(p) == p, "entry order");
+    std::array<bool, karv::MaxBoxes + 1> named{};
+    for (int b = 1; b <= s.BoxCount; ++b) {
+        const karv::BoxFormat& f = s.Format(b);
+        require(f.Kind >= 0 && f.Kind <= 5 && f.HeadPose >= 1 && f.HeadPose <= 12, "box record");
+        require(f.Left >= 0 && f.Top >= 0, "box place");
+        const int k = s.OutOrder(b);
+        require(k >= 1 && k <= s.BoxCount && !named[static_cast<std::size_t>(k)], "output order");
+        named[static_cast<std::size_t>(k)] = true;
+    }
+}
+
+void checkSame(const KarvState& a, const KarvState& b)
+{
+    require(a.KarvName == b.KarvName && a.BoxCount == b.BoxCount && a.EntryCount == b.EntryCount,
+            "round trip: name and counts");
+    require(a.FormWidth == b.FormWidth && a.FormHeight == b.FormHeight, "round trip: size");
+    require(a.TitleBox == b.TitleBox && a.LockPass == b.LockPass, "round trip: title, password");
+    for (int box = 1; box <= a.BoxCount; ++box) {
+        require(a.Format(box) == b.Format(box), "round trip: box record");
+        require(a.OutOrder(box) == b.OutOrder(box), "round trip: output order");
+        for (int p = 1; p <= a.EntryCount; ++p)
+            require(a.Values(p, box) == b.Values(p, box), "round trip: value");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const KarvState first = load(bytes);
+    checkSound(first);
+    // A karv holding a character the file cannot carry is refused by the writer instead.
+    if (const std::optional<QByteArray> saved = karvfile::writeKarv(first, Coder()))
+        checkSame(first, load(*saved));
+    return 0;
+}
