@@ -2,36 +2,188 @@
 
 #include "karv/view.h"
 
-bool View::SaveTo(const QString&)
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "databox/databox.h"
+#include "karv/karvfile.h"
+
+namespace {
+
+const QString AskToSaveText = QStringLiteral("Карв был изменён. Сохранить?");
+const QString MigrationText = QStringLiteral(
+    "При переходе в новую версию необходимо дать карву имя и переместить картинки в папку "
+    "с тем же названием.");
+
+QString shownPath(const QString& path)
 {
-    return false;
+    return QDir::toNativeSeparators(path);
 }
 
-bool View::LoadFrom(const QString&)
+} // namespace
+
+// The file is written whole beside the old one and only then put in its place, so a save
+// that fails leaves the previous file as it was.
+bool View::SaveTo(const QString& path)
 {
-    return false;
+    GetFormat();
+    if (const std::optional<karvfile::Uncarried> u = karvfile::findUncarried(s_)) {
+        prompter_->message(karvfile::uncarriedMessage(*u, s_), Prompter::Buttons::Ok);
+        return false;
+    }
+    const std::optional<QByteArray> bytes = karvfile::writeKarv(s_, cod_);
+    QSaveFile file(path);
+    const bool written = bytes && file.open(QIODevice::WriteOnly)
+                         && file.write(*bytes) == bytes->size() && file.commit();
+    if (!written) {
+        file.cancelWriting();
+        prompter_->message(QStringLiteral("Не удалось записать файл «%1». Карв не сохранён.")
+                               .arg(shownPath(path)),
+                           Prompter::Buttons::Ok);
+    }
+    return written;
 }
 
+// A file that cannot be read leaves the current karv as it is.
+bool View::LoadFrom(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const bool read = file.error() == QFileDevice::NoError;
+    file.close();
+    if (!read)
+        return false;
+
+    Reset();
+    karvfile::readKarv(bytes, s_, cod_, [this] {
+        prompter_->message(MigrationText, Prompter::Buttons::Ok);
+        mNaming_Click();
+        return s_.KarvName;
+    });
+    showCaption();
+    rebuildList();
+    Organize();
+    selectPosition(0);
+    freshList();
+    TurnEdit(true);
+    s_.Changed = false;
+    return true;
+}
+
+// Yes goes on only when the karv was saved: a cancelled dialog or a failed write must not
+// lead on to emptying the karv or ending the program.
 bool View::askToSave()
 {
-    return true;
+    if (!s_.Changed)
+        return true;
+    switch (prompter_->message(AskToSaveText, Prompter::Buttons::YesNoCancel)) {
+    case Prompter::Answer::Yes:
+        mSave_Click();
+        return !s_.Changed;
+    case Prompter::Answer::No:
+        return true;
+    case Prompter::Answer::Ok:
+    case Prompter::Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 bool View::Form_Unload()
 {
-    return true;
+    return askToSave();
 }
 
-void View::mNew_Click() {}
+void View::mNew_Click()
+{
+    if (!askToSave())
+        return;
+    Reset();
+    prompter_->message(QStringLiteral("Как назвать карв?"), Prompter::Buttons::Ok);
+    mNaming_Click();
+}
 
-void View::mSave_Click() {}
+void View::mSave_Click()
+{
+    if (s_.KarvPath.isEmpty()) {
+        mSaveAs_Click();
+        return;
+    }
+    if (!SaveTo(s_.KarvPath))
+        return;
+    s_.Changed = false;
+    prompter_->message(QStringLiteral("Сохранено успешно."), Prompter::Buttons::Ok);
+}
 
-void View::mSaveAs_Click() {}
+void View::mSaveAs_Click()
+{
+    const std::optional<QString> chosen = prompter_->saveFileName(s_.StartDir, filesName_);
+    // The dialog may have moved the current folder, against which picture paths resolve.
+    QDir::setCurrent(s_.StartDir);
+    if (!chosen)
+        return;
+    filesName_ = *chosen;
+    s_.KarvPath = *chosen;
+    if (!SaveTo(s_.KarvPath))
+        return;
+    s_.Changed = false;
+    prompter_->beep();
+}
 
-void View::mLoad_Click() {}
+void View::mLoad_Click()
+{
+    if (!askToSave())
+        return;
+    const std::optional<QString> chosen = prompter_->openFileName(s_.StartDir, filesName_);
+    QDir::setCurrent(s_.StartDir);
+    if (!chosen)
+        return;
+    filesName_ = *chosen;
+    if (!LoadFrom(*chosen))
+        prompter_->message(QStringLiteral("Не удалось открыть файл «%1». Карв остался прежним.")
+                               .arg(shownPath(*chosen)),
+                           Prompter::Buttons::Ok);
+}
 
-void View::mNaming_Click() {}
+// Picture values follow the new name: ".\Old\cat.bmp" becomes ".\New\\cat.bmp", which
+// names the same file inside the new folder. The box controls tell which boxes hold
+// pictures, since the box table is only a snapshot while the layout is edited.
+void View::mNaming_Click()
+{
+    s_.KarvName = prompter_->getString(QString(), false);
+    showCaption();
+    const QString folder = QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\');
+    for (int b = 1; b <= s_.BoxCount; ++b) {
+        if (Box(b - 1)->BoxType() != karv::KindPicture)
+            continue;
+        for (int p = 1; p <= s_.EntryCount; ++p) {
+            QString& v = s_.Values(s_.EntryOrder(p), b);
+            const qsizetype slash = v.indexOf(QLatin1Char('\\'), 2);
+            if (slash >= 0)
+                v = folder + v.mid(slash);
+        }
+    }
+}
 
-void View::mExit_Click() {}
+void View::mExit_Click()
+{
+    if (askToSave())
+        endProgram();
+}
 
-void View::mAbout_Click() {}
+void View::mAbout_Click()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    prompter_->message(
+        QStringLiteral("Ordolin%1\n\n"
+                       "Картотека: карточка из полей и записи по ней, с поиском, подсчётом "
+                       "и выводом списков в текстовые файлы.\n\n"
+                       "Об ошибках пишите разработчикам Ordolin; приложите файл карва "
+                       "и опишите шаги.")
+            .arg(version.isEmpty() ? QString() : QStringLiteral(", версия ") + version),
+        Prompter::Buttons::Ok);
+}
