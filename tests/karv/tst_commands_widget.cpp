@@ -1,0 +1,450 @@
+// The karv commands on the real window: the unsaved-changes prompt, save and save as, load,
+// naming, new, about, and the failures of writing and reading.
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "databox/databox.h"
+#include "karv/karvfile.h"
+#include "karv/textborder.h"
+#include "karv/view.h"
+#include "support/scriptedprompter.h"
+
+namespace {
+
+using Answer = Prompter::Answer;
+
+const QString AskToSave = QStringLiteral("Карв был изменён. Сохранить?");
+const QString Saved = QStringLiteral("Сохранено успешно.");
+const QString Migration = QStringLiteral(
+    "При переходе в новую версию необходимо дать карву имя и переместить картинки в папку "
+    "с тем же названием.");
+
+// A file dialog that leaves the process in another folder, as a real one may.
+class WanderingPrompter : public ScriptedPrompter {
+public:
+    std::optional<QString> openFileName(const QString& startDir, const QString& name) override
+    {
+        QDir::setCurrent(QDir::rootPath());
+        return ScriptedPrompter::openFileName(startDir, name);
+    }
+    std::optional<QString> saveFileName(const QString& startDir, const QString& name) override
+    {
+        QDir::setCurrent(QDir::rootPath());
+        return ScriptedPrompter::saveFileName(startDir, name);
+    }
+};
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A window started in a folder of its own, with a name box, a picture box and two entries.
+struct Window {
+    QTemporaryDir dir;
+    QString before = QDir::currentPath();
+    std::unique_ptr<View> view;
+    WanderingPrompter* ask = nullptr;
+
+    Window()
+    {
+        QDir::setCurrent(dir.path());
+        view = std::make_unique<View>();
+        auto prompter = std::make_unique<WanderingPrompter>();
+        ask = prompter.get();
+        view->setPrompter(std::move(prompter));
+        view->show();
+    }
+    ~Window() { QDir::setCurrent(before); }
+
+    karv::KarvState& s() { return view->state(); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void makeKarv(const QStringList& pictures = {QStringLiteral(".\\Old\\cat.bmp"), QString()})
+    {
+        view->Reset();
+        s().KarvName = QStringLiteral("Old");
+        s().BoxCount = 2;
+        s().Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 200, 1200};
+        s().Format(2) = {karv::KindPicture, QStringLiteral("Фото"), 1, QString(), 3000, 1200};
+        s().TitleBox = 1;
+        view->Organize();
+        const QStringList names = {QStringLiteral("Анна"), QStringLiteral("Борис"),
+                                   QStringLiteral("Вера")};
+        for (int p = 1; p <= pictures.size(); ++p) {
+            karv::insertEntryAfter(s(), p - 1);
+            s().Values(p, 1) = names.at(p - 1);
+            s().Values(p, 2) = pictures.at(p - 1);
+        }
+        view->rebuildList();
+        view->selectPosition(0);
+        s().Changed = true;
+    }
+
+    // Saves through the dialog into `name`; the karv is then unchanged.
+    void saveAs(const QString& name)
+    {
+        ask->files.enqueue(path(name));
+        view->mSaveAs_Click();
+        QVERIFY(!s().Changed);
+    }
+
+    QStringList items() const
+    {
+        QStringList texts;
+        for (int i = 0; i < view->KarvList()->count(); ++i)
+            texts << view->KarvList()->item(i)->text();
+        return texts;
+    }
+};
+
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+    void unsavedChangesPrompt_data();
+    void unsavedChangesPrompt();
+    void saveAsBeepsThenSaveReports();
+    void loadGivesAFixedKarvAndSaveAsksWhere();
+    void olderFileAsksForAName();
+    void namingMovesPicturePaths();
+    void newKarvAsksForItsName();
+    void failedWriteKeepsThePreviousFile_data();
+    void failedWriteKeepsThePreviousFile();
+    void uncarriedCharacterRefusesTheSave();
+    void unreadableFileKeepsTheKarv_data();
+    void unreadableFileKeepsTheKarv();
+    void aboutNamesTheProgram();
+};
+
+enum Outcome { Unchanged, Saves, DialogCancelled, WriteFails };
+
+void TestCommands::unsavedChangesPrompt_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("goesOn");
+    for (const char* command : {"mNew", "mLoad", "mExit", "close"}) {
+        const auto row = [&](const char* what) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(command, what)));
+        };
+        *row("unchanged") << command << int(Answer::Ok) << int(Unchanged) << true;
+        *row("yes, saved") << command << int(Answer::Yes) << int(Saves) << true;
+        *row("no") << command << int(Answer::No) << int(Saves) << true;
+        *row("cancel") << command << int(Answer::Cancel) << int(Saves) << false;
+        *row("yes, dialog cancelled") << command << int(Answer::Yes) << int(DialogCancelled) << false;
+        *row("yes, write fails") << command << int(Answer::Yes) << int(WriteFails) << false;
+    }
+}
+
+void TestCommands::unsavedChangesPrompt()
+{
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(int, outcome);
+    QFETCH(bool, goesOn);
+    Window w;
+    w.makeKarv();
+    if (outcome == Unchanged)
+        w.s().Changed = false;
+    if (outcome == Saves)
+        w.s().KarvPath = w.path(QStringLiteral("saved.karv"));
+    if (outcome == WriteFails) {
+        QFile plain(w.path(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        w.s().KarvPath = w.path(QStringLiteral("plain/saved.karv"));
+    }
+    w.ask->answers.enqueue(Answer(answer));
+    const QString target = w.s().KarvPath;
+
+    bool closed = false;
+    if (command == QLatin1String("mNew"))
+        w.view->mNew_Click();
+    else if (command == QLatin1String("mLoad"))
+        w.view->mLoad_Click();
+    else if (command == QLatin1String("mExit"))
+        w.view->mExit_Click();
+    else
+        closed = w.view->close();
+
+    const QStringList texts = w.ask->texts();
+    QCOMPARE(texts.contains(AskToSave), outcome != Unchanged);
+    if (answer == int(Answer::Yes) && outcome == Saves) {
+        QVERIFY(texts.contains(Saved));
+        QVERIFY(QFile::exists(target));
+    }
+    bool wentOn = false;
+    if (command == QLatin1String("mNew"))
+        wentOn = texts.contains(QStringLiteral("Как назвать карв?"));
+    else if (command == QLatin1String("mLoad"))
+        wentOn = !w.ask->fileRequests.isEmpty() && !w.ask->fileRequests.last().save;
+    else if (command == QLatin1String("mExit"))
+        wentOn = !w.view->isVisible();
+    else
+        wentOn = closed;
+    QCOMPARE(wentOn, goesOn);
+    if (!goesOn) {
+        QCOMPARE(w.s().EntryCount, 2);
+        QVERIFY(w.s().Changed);
+        QVERIFY(w.view->isVisible());
+    }
+}
+
+void TestCommands::saveAsBeepsThenSaveReports()
+{
+    Window w;
+    w.makeKarv();
+    const QString startDir = w.s().StartDir;
+    const QString file = w.path(QStringLiteral("Звери.karv"));
+    w.ask->files.enqueue(file);
+    w.view->mSave_Click();   // no file yet: save as
+    QCOMPARE(w.ask->fileRequests.size(), 1);
+    QVERIFY(w.ask->fileRequests.at(0).save);
+    QCOMPARE(w.ask->fileRequests.at(0).startDir, startDir);
+    QCOMPARE(w.ask->fileRequests.at(0).name, QStringLiteral("*.karv"));
+    QCOMPARE(w.ask->beeps, 1);
+    QVERIFY(w.ask->messages.isEmpty());
+    QCOMPARE(QDir::currentPath(), startDir);
+    QCOMPARE(w.s().KarvPath, file);
+    QVERIFY(!w.s().Changed);
+    QCOMPARE(contentOf(file), *karvfile::writeKarv(w.s(), Coder()));
+
+    w.s().Values(1, 1) = QStringLiteral("Алла");
+    w.s().Changed = true;
+    w.view->mSave_Click();
+    QCOMPARE(w.ask->fileRequests.size(), 1);
+    QCOMPARE(w.ask->texts(), QStringList{Saved});
+    QCOMPARE(w.ask->beeps, 1);
+    QVERIFY(!w.s().Changed);
+    QVERIFY(contentOf(file).contains(Coder().Minus2(textborder::toCp1251String(QStringLiteral("Алла")))));
+
+    // The dialog offers the chosen name next time.
+    w.view->mSaveAs_Click();
+    QCOMPARE(w.ask->fileRequests.last().name, file);
+}
+
+void TestCommands::loadGivesAFixedKarvAndSaveAsksWhere()
+{
+    Window w;
+    w.makeKarv();
+    w.s().KarvName = QStringLiteral("Звери");
+    w.saveAs(QStringLiteral("звери.karv"));
+
+    Window other;
+    const QString file = w.path(QStringLiteral("звери.karv"));
+    other.ask->files.enqueue(file);
+    other.view->mLoad_Click();
+    QVERIFY(other.ask->messages.isEmpty());
+    QCOMPARE(other.ask->fileRequests.size(), 1);
+    QCOMPARE(other.ask->fileRequests.at(0).name, QStringLiteral("*.karv"));
+    QCOMPARE(QDir::currentPath(), other.s().StartDir);
+    QCOMPARE(other.s().KarvName, QStringLiteral("Звери"));
+    QCOMPARE(other.view->windowTitle(), QStringLiteral("Карв \"Звери\""));
+    QVERIFY(!other.s().Editable);
+    QVERIFY(!other.s().Changed);
+    QVERIFY(other.s().KarvPath.isEmpty());
+    QCOMPARE(other.view->currentPosition(), 0);
+    QCOMPARE(other.items(), (QStringList{QStringLiteral("000 Форма"), QStringLiteral("001 Анна"),
+                                         QStringLiteral("002 Борис")}));
+    QVERIFY(other.view->Box(1)->isVisible());
+    QCOMPARE(other.view->Box(1)->BoxType(), karv::KindPicture);
+    QCOMPARE(other.view->Box(0)->Header(), QStringLiteral("Имя"));
+    QVERIFY(!other.view->button("AddFrase")->isEnabled());
+
+    // A loaded karv has no file of its own: saving asks where, offering the loaded name.
+    other.s().Changed = true;
+    other.view->mSave_Click();
+    QCOMPARE(other.ask->fileRequests.size(), 2);
+    QVERIFY(other.ask->fileRequests.at(1).save);
+    QCOMPARE(other.ask->fileRequests.at(1).name, file);
+    QVERIFY(other.ask->messages.isEmpty());
+}
+
+void TestCommands::olderFileAsksForAName()
+{
+    Window w;
+    w.makeKarv({QStringLiteral("cat.bmp"), QString()});
+    w.saveAs(QStringLiteral("new.karv"));
+    // The older format is the same without the version and name lines.
+    const QByteArray current = contentOf(w.path(QStringLiteral("new.karv")));
+    const qsizetype second = current.indexOf('\n', current.indexOf('\n') + 1);
+    QFile older(w.path(QStringLiteral("old.karv")));
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write(current.mid(second + 1));
+    older.close();
+
+    Window other;
+    other.ask->files.enqueue(older.fileName());
+    other.ask->strings.enqueue(QStringLiteral("Звери"));
+    other.view->mLoad_Click();
+    QCOMPARE(other.ask->texts(), QStringList{Migration});
+    QCOMPARE(other.ask->requests.size(), 1);
+    QVERIFY(!other.ask->requests.at(0).masked);
+    QCOMPARE(other.s().KarvName, QStringLiteral("Звери"));
+    QCOMPARE(other.view->windowTitle(), QStringLiteral("Карв \"Звери\""));
+    QCOMPARE(other.s().Values(1, 2), QStringLiteral(".\\Звери\\cat.bmp"));
+    QCOMPARE(other.s().Values(2, 2), QString());
+    QCOMPARE(other.s().Values(1, 1), QStringLiteral("Анна"));
+    QVERIFY(!other.s().Changed);
+}
+
+void TestCommands::namingMovesPicturePaths()
+{
+    Window w;
+    w.makeKarv({QStringLiteral(".\\Old\\cat.bmp"), QString(), QStringLiteral("dog.bmp")});
+    w.s().Changed = false;
+    w.ask->strings.enqueue(QStringLiteral("New"));
+    w.view->mNaming_Click();
+    QCOMPARE(w.s().KarvName, QStringLiteral("New"));
+    QCOMPARE(w.view->windowTitle(), QStringLiteral("Карв \"New\""));
+    QCOMPARE(w.s().Values(1, 2), QStringLiteral(".\\New\\\\cat.bmp"));
+    QCOMPARE(w.s().Values(2, 2), QString());
+    QCOMPARE(w.s().Values(3, 2), QStringLiteral("dog.bmp"));
+    QCOMPARE(w.s().Values(1, 1), QStringLiteral("Анна"));
+    QVERIFY(!w.s().Changed);
+}
+
+void TestCommands::newKarvAsksForItsName()
+{
+    Window w;
+    w.makeKarv();
+    w.s().Changed = false;
+    w.s().KarvPath = w.path(QStringLiteral("x.karv"));
+    w.ask->strings.enqueue(QStringLiteral("Книги"));
+    w.view->mNew_Click();
+    QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Как назвать карв?")});
+    QCOMPARE(w.ask->requests.size(), 1);
+    QCOMPARE(w.view->windowTitle(), QStringLiteral("Карв \"Книги\""));
+    QCOMPARE(w.s().EntryCount, 0);
+    QCOMPARE(w.s().BoxCount, 0);
+    QVERIFY(w.s().KarvPath.isEmpty());
+    QVERIFY(w.s().Editable);
+    QVERIFY(!w.s().Changed);
+    QCOMPARE(w.items(), QStringList{QStringLiteral("000 Форма")});
+}
+
+void TestCommands::failedWriteKeepsThePreviousFile_data()
+{
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::newRow("folder is a file") << false;
+    QTest::newRow("file size limit") << true;
+}
+
+// Root may write anywhere, so the failures are a folder that is a plain file and a file
+// size limit, which binds root too.
+void TestCommands::failedWriteKeepsThePreviousFile()
+{
+    QFETCH(bool, sizeLimit);
+    Window w;
+    w.makeKarv();
+    w.saveAs(QStringLiteral("k.karv"));
+    const QString file = w.path(QStringLiteral("k.karv"));
+    const QByteArray previous = contentOf(file);
+    const QStringList filesBefore = QDir(w.dir.path()).entryList(QDir::Files);
+    w.s().Values(1, 1) = QString(20000, QChar(u'ж'));
+    w.s().Changed = true;
+
+    rlimit old{};
+    if (sizeLimit) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        w.view->mSave_Click();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+    } else {
+        QFile plain(w.path(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        w.ask->files.enqueue(w.path(QStringLiteral("plain/k.karv")));
+        w.view->mSaveAs_Click();
+        QCOMPARE(w.s().KarvPath, w.path(QStringLiteral("plain/k.karv")));
+    }
+    QCOMPARE(contentOf(file), previous);
+    QVERIFY(w.s().Changed);
+    QCOMPARE(w.ask->beeps, 1);   // only the first, good save
+    const QStringList texts = w.ask->texts();
+    QVERIFY(!texts.contains(Saved));
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(texts.at(0).startsWith(QStringLiteral("Не удалось записать файл")));
+    // No half-written file is left beside the karv.
+    QStringList filesAfter = QDir(w.dir.path()).entryList(QDir::Files);
+    filesAfter.removeAll(QStringLiteral("plain"));
+    QCOMPARE(filesAfter, filesBefore);
+}
+
+void TestCommands::uncarriedCharacterRefusesTheSave()
+{
+    Window w;
+    w.makeKarv();
+    w.saveAs(QStringLiteral("k.karv"));
+    const QString file = w.path(QStringLiteral("k.karv"));
+    const QByteArray previous = contentOf(file);
+    w.s().Values(2, 1) = QStringLiteral("Борис Ω");
+    w.s().Changed = true;
+    w.view->mSave_Click();
+    QCOMPARE(w.ask->texts(),
+             QStringList{QStringLiteral("Запись 2, поле «Имя»: символ «Ω» (U+03A9) нельзя "
+                                        "сохранить в файле карва. Замените его и сохраните снова.")});
+    QCOMPARE(contentOf(file), previous);
+    QVERIFY(w.s().Changed);
+
+    w.ask->files.enqueue(w.path(QStringLiteral("other.karv")));
+    w.view->mSaveAs_Click();
+    QVERIFY(!QFile::exists(w.path(QStringLiteral("other.karv"))));
+    QCOMPARE(w.ask->beeps, 1);
+}
+
+void TestCommands::unreadableFileKeepsTheKarv_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << "missing.karv";
+    QTest::newRow("a folder") << "folder.karv";
+}
+
+void TestCommands::unreadableFileKeepsTheKarv()
+{
+    QFETCH(QString, name);
+    Window w;
+    QVERIFY(QDir(w.dir.path()).mkdir(QStringLiteral("folder.karv")));
+    w.makeKarv();
+    w.s().Changed = false;
+    w.s().KarvPath = w.path(QStringLiteral("own.karv"));
+    const QStringList itemsBefore = w.items();
+    w.ask->files.enqueue(w.path(name));
+    w.view->mLoad_Click();
+    QCOMPARE(w.ask->texts(),
+             QStringList{QStringLiteral("Не удалось открыть файл «%1». Карв остался прежним.")
+                             .arg(QDir::toNativeSeparators(w.path(name)))});
+    QCOMPARE(w.s().EntryCount, 2);
+    QCOMPARE(w.s().KarvName, QStringLiteral("Old"));
+    QCOMPARE(w.s().KarvPath, w.path(QStringLiteral("own.karv")));
+    QCOMPARE(w.items(), itemsBefore);
+    QVERIFY(w.s().Editable);
+    QVERIFY(w.view->Box(1)->isVisible());
+}
+
+void TestCommands::aboutNamesTheProgram()
+{
+    Window w;
+    w.view->mAbout_Click();
+    QCOMPARE(w.ask->messages.size(), 1);
+    QCOMPARE(w.ask->messages.at(0).buttons, Prompter::Buttons::Ok);
+    const QString text = w.ask->messages.at(0).text;
+    QVERIFY(text.startsWith(QStringLiteral("Ordolin")));
+    QVERIFY(text.contains(QStringLiteral("Об ошибках пишите разработчикам Ordolin")));
+}
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands_widget.moc"
