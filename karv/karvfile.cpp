@@ -225,25 +225,9 @@ void StateReader::readOutOrder(int rawBoxes)
 int boxesOf(const KarvState& s) { return std::clamp<int>(s.BoxCount, 0, karv::MaxBoxes); }
 int entriesOf(const KarvState& s) { return std::clamp<int>(s.EntryCount, 0, karv::MaxEntries); }
 
-// Printable ASCII, the line and list separators and the Russian alphabet are always carried;
-// only a text with other characters needs the full check, which is slow per character.
-bool plainlyCarried(const QString& text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool plain = (u >= 32 && u < 127) || u == '\t' || u == '\r' || u == '\n' || u == 11
-                           || (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451;
-        if (!plain)
-            return false;
-    }
-    return true;
-}
-
 std::optional<Uncarried> uncarriedIn(const QString& text, Uncarried::Where where, int position,
                                      int box)
 {
-    if (plainlyCarried(text))
-        return std::nullopt;
     const qsizetype i = textborder::firstUncarried(text);
     if (i < 0)
         return std::nullopt;

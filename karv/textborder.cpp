@@ -1,6 +1,7 @@
 #include "karv/textborder.h"
 
 #include <QTextCodec>
+#include <bitset>
 
 namespace textborder {
 namespace {
@@ -35,16 +36,36 @@ QString fromCp1251(const std::string& bytes)
 
 bool canEncode(const QString& text) { return codec()->canEncode(text); }
 
+// One bit per UTF-16 code unit: set for the characters the karv file carries. Built once
+// from the code page itself, so it agrees with toCp1251 by construction.
+namespace {
+
+const std::bitset<65536>& carried()
+{
+    static const std::bitset<65536> table = [] {
+        std::bitset<65536> t;
+        for (int b = 0; b < 256; ++b) {
+            if (!inCoderDomain(static_cast<unsigned char>(b)))
+                continue;
+            const QString c = codec()->toUnicode(QByteArray(1, static_cast<char>(b)));
+            // A byte the code page does not define decodes to U+FFFD, which no byte encodes.
+            if (c.size() == 1 && c.at(0) != QChar::ReplacementCharacter
+                && codec()->fromUnicode(c) == QByteArray(1, static_cast<char>(b)))
+                t.set(c.at(0).unicode());
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 qsizetype firstUncarried(const QString& text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSurrogate() || !codec()->canEncode(c))
+    const std::bitset<65536>& table = carried();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!table.test(text.at(i).unicode()))
             return i;
-        const QByteArray b = codec()->fromUnicode(QString(c));
-        if (b.size() != 1 || !inCoderDomain(static_cast<unsigned char>(b.at(0))))
-            return i;
-    }
     return -1;
 }
 
