@@ -10,6 +10,7 @@
 
 #include "databox/databox.h"
 #include "karv/karvfile.h"
+#include "karv/lockpass.h"
 #include "karv/textborder.h"
 #include "karv/view.h"
 #include "support/scriptedprompter.h"
@@ -43,6 +44,13 @@ QByteArray contentOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> linesOf(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();   // after the last line end
+    return lines;
 }
 
 // A window started in a folder of its own, with a name box, a picture box and two entries.
@@ -95,6 +103,55 @@ struct Window {
         QVERIFY(!s().Changed);
     }
 
+    // A karv with a box of every kind, values that are hard to store, and three entries,
+    // each of which has been shown in the boxes once, as browsing does.
+    void makeRichKarv()
+    {
+        const QChar sep(11);
+        view->Reset();
+        s().KarvName = QStringLiteral("Книги \"редкие\", 2-е");
+        const struct {
+            int kind;
+            const char* header;
+            int pose;
+            QString form;
+        } boxes[] = {
+            {karv::KindWord, "Слово", 2, QStringLiteral("слово")},
+            {karv::KindPhrase, "Имя, \"прозвище\"", 5, QStringLiteral("  фраза, \"в кавычках\"\t")},
+            {karv::KindText, "Заметки", 12, QStringLiteral("строка 1\r\nстрока 2\r\n")},
+            {karv::KindPicture, "Фото", 7, QStringLiteral(".\\Книги\\кот.bmp")},
+            {karv::KindList, "Авторы", 9, QString(sep) + "Пушкин" + sep + sep + " Гоголь, Н. В. "},
+            {karv::KindNumber, "Год", 3, QStringLiteral("1837")},
+        };
+        for (const auto& b : boxes) {
+            const int n = ++s().BoxCount;
+            s().Format(n) = {static_cast<std::int16_t>(b.kind), QString::fromUtf8(b.header),
+                             static_cast<std::int16_t>(b.pose), b.form,
+                             static_cast<std::int16_t>(300 + 1200 * ((n - 1) % 3)),
+                             static_cast<std::int16_t>(1000 + 2400 * ((n - 1) / 3))};
+        }
+        s().TitleBox = 2;
+        const int order[] = {6, 1, 5, 2, 4, 3};
+        for (int k = 1; k <= 6; ++k)
+            s().OutOrder(k) = static_cast<std::int16_t>(order[k - 1]);
+        s().LockPass = *lockpass::hashPassword(QStringLiteral("ключ"));
+        view->Organize();
+        const QStringList texts = {
+            QStringLiteral("  Ёлка, \"зелёная\"\t"),
+            QStringLiteral("\r\n\tотступ, \"и\" (скобки)  \r\n"),
+            QString(sep),
+        };
+        for (int p = 1; p <= 3; ++p) {
+            karv::insertEntryAfter(s(), p - 1);
+            s().Values(p, 2) = texts.at(p - 1);
+            s().Values(p, 3) = texts.at(3 - p);
+            s().Values(p, 5) = QString(sep) + texts.at(p - 1);
+        }
+        view->rebuildList();
+        for (int p = 3; p >= 0; --p)
+            view->selectPosition(p);
+    }
+
     QStringList items() const
     {
         QStringList texts;
@@ -117,6 +174,8 @@ private slots:
     void olderFileAsksForAName();
     void namingMovesPicturePaths();
     void newKarvAsksForItsName();
+    void windowRoundTripKeepsEveryField();
+    void truncatedFileLoadsIntoTheWindow();
     void failedWriteKeepsThePreviousFile_data();
     void failedWriteKeepsThePreviousFile();
     void uncarriedCharacterRefusesTheSave();
@@ -330,6 +389,83 @@ void TestCommands::newKarvAsksForItsName()
     QVERIFY(w.s().Editable);
     QVERIFY(!w.s().Changed);
     QCOMPARE(w.items(), QStringList{QStringLiteral("000 Форма")});
+}
+
+// Saving and loading through the window: the layout snapshot, the boxes the values pass
+// through and the file bring every field back.
+void TestCommands::windowRoundTripKeepsEveryField()
+{
+    Window w;
+    w.makeRichKarv();
+    const karv::KarvState before = w.s();
+    w.saveAs(QStringLiteral("rich.karv"));
+
+    Window other;
+    other.ask->files.enqueue(w.path(QStringLiteral("rich.karv")));
+    other.view->mLoad_Click();
+    QVERIFY(other.ask->messages.isEmpty());
+    const karv::KarvState& back = other.s();
+    QCOMPARE(back.KarvName, before.KarvName);
+    QCOMPARE(back.BoxCount, before.BoxCount);
+    QCOMPARE(back.EntryCount, before.EntryCount);
+    QCOMPARE(back.TitleBox, before.TitleBox);
+    QCOMPARE(back.FormWidth, w.s().FormWidth);
+    QCOMPARE(back.FormHeight, w.s().FormHeight);
+    QVERIFY(lockpass::verify(QStringLiteral("ключ"), back.LockPass));
+    for (int b = 1; b <= before.BoxCount; ++b) {
+        QCOMPARE(back.Format(b), before.Format(b));
+        QCOMPARE(back.OutOrder(b), before.OutOrder(b));
+        QCOMPARE(other.view->Box(b - 1)->Data(), before.Format(b).FormValue);
+        for (int p = 1; p <= before.EntryCount; ++p)
+            QCOMPARE(back.Values(p, b), before.Values(before.EntryOrder(p), b));
+    }
+    // The number box is a phrase box of width 500 on the window.
+    QCOMPARE(other.view->Box(5)->BoxType(), int(karv::KindPhrase));
+    QCOMPARE(other.view->Box(5)->Length(), karv::NumberBoxLength);
+    QCOMPARE(other.items().at(1), QStringLiteral("001 ") + before.Values(1, 2));
+
+    // Unfixed with its password, the karv is saved again byte for byte.
+    other.ask->strings.enqueue(QStringLiteral("ключ"));
+    other.view->Locker_Click();
+    QVERIFY(other.s().Editable);
+    other.saveAs(QStringLiteral("again.karv"));
+    const QByteArray first = contentOf(w.path(QStringLiteral("rich.karv")));
+    const QByteArray second = contentOf(other.path(QStringLiteral("again.karv")));
+    QCOMPARE(linesOf(second).size(), linesOf(first).size());
+    for (int i = 0; i < linesOf(first).size(); ++i)
+        if (i != 6 + 6 * 6 + 1)   // the password line: a fresh salt each time
+            QCOMPARE(linesOf(second).at(i), linesOf(first).at(i));
+}
+
+// A file cut after any of its lines, or inside one, loads into the window within the limits:
+// as many boxes shown as it holds, the list in step with the entries, the karv fixed.
+void TestCommands::truncatedFileLoadsIntoTheWindow()
+{
+    Window w;
+    w.makeRichKarv();
+    w.saveAs(QStringLiteral("rich.karv"));
+    const QByteArray bytes = contentOf(w.path(QStringLiteral("rich.karv")));
+    QList<qsizetype> cuts;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes.at(i) == '\n')
+            cuts << i + 1 << i - 2;
+    const QString cutFile = w.path(QStringLiteral("cut.karv"));
+    for (qsizetype cut : cuts) {
+        QFile f(cutFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.left(cut));
+        f.close();
+        QVERIFY(w.view->LoadFrom(cutFile));
+        const karv::KarvState& s = w.s();
+        const QString at = QStringLiteral("cut at byte %1").arg(cut);
+        QVERIFY2(s.BoxCount >= 0 && s.BoxCount <= karv::MaxBoxes, qPrintable(at));
+        QVERIFY2(s.EntryCount >= 0 && s.EntryCount <= karv::MaxEntries, qPrintable(at));
+        QVERIFY2(w.view->KarvList()->count() == s.EntryCount + 1, qPrintable(at));
+        QVERIFY2(w.view->currentPosition() == 0, qPrintable(at));
+        QVERIFY2(!s.Editable && !s.Changed, qPrintable(at));
+        for (int slot = 0; slot < karv::MaxBoxes; ++slot)
+            QVERIFY2(w.view->Box(slot)->isVisible() == (slot < s.BoxCount), qPrintable(at));
+    }
 }
 
 void TestCommands::failedWriteKeepsThePreviousFile_data()
