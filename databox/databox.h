@@ -152,6 +152,8 @@ private:
         quint64 timestamp = 0;
         QPointF global;
     } echo_;
+    // The release that ends a double click is no click of its own.
+    bool doubleClicked_ = false;
 
     // Where everything stands, in twips with half twips kept; pixels only when applied.
     boxgeometry::Layout geo_;

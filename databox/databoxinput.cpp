@@ -91,10 +91,16 @@ void DataBox::reportMouse(QEvent::Type type, QMouseEvent* event, double x, doubl
 {
     const int shift = shiftBits(event->modifiers());
     switch (type) {
-    case QEvent::MouseButtonPress: emit MouseDown(buttonBits(event->button()), shift, float(x), float(y)); break;
+    case QEvent::MouseButtonPress:
+        doubleClicked_ = false;
+        emit MouseDown(buttonBits(event->button()), shift, float(x), float(y));
+        break;
     case QEvent::MouseButtonRelease: emit MouseUp(buttonBits(event->button()), shift, float(x), float(y)); break;
     case QEvent::MouseMove: emit MouseMove(buttonBits(event->buttons()), shift, float(x), float(y)); break;
-    case QEvent::MouseButtonDblClick: emit DblClick(); break;
+    case QEvent::MouseButtonDblClick:
+        doubleClicked_ = true;
+        emit DblClick();
+        break;
     default: break;
     }
 }
@@ -102,7 +108,9 @@ void DataBox::reportMouse(QEvent::Type type, QMouseEvent* event, double x, doubl
 bool DataBox::handleMouse(QWidget* source, QMouseEvent* event)
 {
     QWidget* inner = innerOf(source);
-    if (!inner)
+    // A press that a control leaves unhandled (the text area's right button, say) goes on
+    // to the control's parent; it was reported already where it began.
+    if (!inner || isEcho(event))
         return false;
 
     // The control's own place in twips, plus the point within it.
@@ -119,7 +127,7 @@ bool DataBox::handleMouse(QWidget* source, QMouseEvent* event)
 
     const bool leftRelease = type == QEvent::MouseButtonRelease && event->button() == Qt::LeftButton;
     if (inner == Hed_ || inner == Border_) {
-        if (leftRelease && inner == Hed_ && Hed_->rect().contains(event->position().toPoint()))
+        if (leftRelease && inner == Hed_ && !doubleClicked_ && Hed_->rect().contains(event->position().toPoint()))
             emit Click();
         // The header and the picture have no behaviour of their own to keep.
         return true;
@@ -160,7 +168,7 @@ void DataBox::mouseReleaseEvent(QMouseEvent* event)
     if (isEcho(event))
         return;
     mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && !doubleClicked_ && rect().contains(event->position().toPoint()))
         emit Click();
 }
 

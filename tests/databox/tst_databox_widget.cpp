@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -36,6 +37,10 @@ private slots:
     void pressInTheEditLineIsInBoxCoordinates();
     void pressOnThePictureIsInBoxCoordinates();
     void clicksAndDoubleClicks();
+    void doubleClickEndsWithoutASecondClick_data();
+    void doubleClickEndsWithoutASecondClick();
+    void everyButtonIsReportedOnce_data();
+    void everyButtonIsReportedOnce();
     void clickIntoTheTextAreaSelectsAll();
     void lockedMakesTextsReadOnly();
     void boldHeaderStillFits();
@@ -259,6 +264,70 @@ void TestBoxInput::clicksAndDoubleClicks()
     QTest::mouseDClick(fras, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseDClick(s.box, Qt::LeftButton, {}, QPoint(hed->width() + 3, 2));
     QCOMPARE(dbl.count(), 3);
+}
+
+void TestBoxInput::doubleClickEndsWithoutASecondClick_data()
+{
+    QTest::addColumn<bool>("onHeader");
+    QTest::newRow("header") << true;
+    QTest::newRow("surface") << false;
+}
+
+// Through the window, as the system delivers it: press, release, double click, release.
+void TestBoxInput::doubleClickEndsWithoutASecondClick()
+{
+    QFETCH(bool, onHeader);
+    Shown s;
+    s.box->ChangeAll(1, "Заголовок", "", 4);
+    auto* hed = s.inner<QLabel>("Hed");
+    QStringList seen;
+    connect(s.box, &DataBox::MouseDown, s.box, [&] { seen << "down"; });
+    connect(s.box, &DataBox::MouseUp, s.box, [&] { seen << "up"; });
+    connect(s.box, &DataBox::Click, s.box, [&] { seen << "click"; });
+    connect(s.box, &DataBox::DblClick, s.box, [&] { seen << "dbl"; });
+    const QPoint at = onHeader ? hed->mapTo(&s.window, QPoint(2, 2))
+                               : s.box->mapTo(&s.window, QPoint(hed->width() + 3, 2));
+    QTest::mouseDClick(s.window.windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(seen, (QStringList{"down", "up", "click", "dbl", "up"}));
+    // The next single click is a click again.
+    seen.clear();
+    QTest::mouseClick(s.window.windowHandle(), Qt::LeftButton, {}, at, 1000);
+    QCOMPARE(seen, (QStringList{"down", "up", "click"}));
+}
+
+void TestBoxInput::everyButtonIsReportedOnce_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("bits");
+    for (int kind : {1, 2, 4}) {
+        QTest::addRow("kind %d, left", kind) << kind << Qt::LeftButton << 1;
+        QTest::addRow("kind %d, right", kind) << kind << Qt::RightButton << 2;
+        QTest::addRow("kind %d, middle", kind) << kind << Qt::MiddleButton << 4;
+    }
+}
+
+// A control that leaves a press unhandled passes it on to its parent: still one report.
+void TestBoxInput::everyButtonIsReportedOnce()
+{
+    QFETCH(int, kind);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, bits);
+    Shown s;
+    s.box->ChangeAll(kind, "Заголовок", kind == 4 ? packed({"a", "b"}) : QString("text"), 1);
+    QWidget* value = kind == 1   ? static_cast<QWidget*>(s.inner<QLineEdit>("Fras"))
+                     : kind == 2 ? s.inner<QPlainTextEdit>("Tex")->viewport()
+                                 : s.inner<QListWidget>("Lis")->viewport();
+    const QPoint at = value->mapTo(&s.window, QPoint(4, 4));
+    QStringList seen;
+    connect(s.box, &DataBox::MouseDown, s.box, [&](int b) { seen << QString("down %1").arg(b); });
+    connect(s.box, &DataBox::MouseUp, s.box, [&](int b) { seen << QString("up %1").arg(b); });
+    connect(s.box, &DataBox::DblClick, s.box, [&] { seen << "dbl"; });
+    QTest::mousePress(s.window.windowHandle(), button, {}, at);
+    QTest::mouseRelease(s.window.windowHandle(), button, {}, at);
+    QTest::mouseDClick(s.window.windowHandle(), button, {}, at, 1000);
+    const QString down = QString("down %1").arg(bits), up = QString("up %1").arg(bits);
+    QCOMPARE(seen, (QStringList{down, up, down, up, "dbl", up}));
 }
 
 void TestBoxInput::clickIntoTheTextAreaSelectsAll()
