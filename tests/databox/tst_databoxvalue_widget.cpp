@@ -42,6 +42,8 @@ private slots:
     void retypingAListKeepsTheCurrentItem();
     void pictureMissingKeepsThePrevious();
     void valueControlsCarryTheHeader();
+    void settersLayOutAgain_data();
+    void settersLayOutAgain();
 };
 
 void TestBoxValue::changeAllDefaults_data()
@@ -309,6 +311,62 @@ void TestBoxValue::valueControlsCarryTheHeader()
     box.setHeader("Фамилия");
     for (const char* name : {"Fras", "Tex", "Lis", "Pic"})
         QCOMPARE(box.findChild<QWidget*>(name)->accessibleName(), QString("Фамилия"));
+}
+
+void TestBoxValue::settersLayOutAgain_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::newRow("HeadPose") << "HeadPose";
+    QTest::newRow("Length") << "Length";
+    QTest::newRow("Tall") << "Tall";
+    QTest::newRow("Font") << "Font";
+    QTest::newRow("Header") << "Header";
+}
+
+// At 96 DPI a pixel is 15 twips.
+void TestBoxValue::settersLayOutAgain()
+{
+    QFETCH(QString, member);
+    DataBox box;
+    box.ChangeAll(2, "Текст", "x", 1);
+    auto* hed = box.findChild<QLabel*>("Hed");
+    auto* tex = box.findChild<QPlainTextEdit*>("Tex");
+    const QRect texBefore = tex->geometry();
+    const QSize sizeBefore = box.size();
+    QCOMPARE(texBefore, QRect(0, hed->height(), 200, 87));
+    QSignalSpy change(&box, &DataBox::Change);
+
+    if (member == "HeadPose") {
+        box.setHeadPose(4);
+        const int left = qRound((hed->width() * 15 + 100) / 15.0);
+        QCOMPARE(tex->pos(), QPoint(left, 0));
+        QCOMPARE(box.size(), QSize(left + 200, 87));
+    } else if (member == "Length") {
+        box.setLength(2000);
+        QCOMPARE(tex->width(), 133);
+        QCOMPARE(box.width(), 133);
+    } else if (member == "Tall") {
+        box.setTall(900);
+        QCOMPARE(tex->height(), 60);
+        QCOMPARE(box.height(), hed->height() + 60);
+    } else if (member == "Font") {
+        QFont large = hed->font();
+        large.setPointSize(20);
+        box.setBoxFont(large);
+        for (const char* name : {"Hed", "Fras", "Tex", "Lis"})
+            QCOMPARE(box.findChild<QWidget*>(name)->font().pointSize(), 20);
+        QVERIFY(hed->height() > texBefore.top());
+        QCOMPARE(tex->y(), hed->height());
+        QCOMPARE(box.height(), hed->height() + 87);
+    } else {
+        const int width = hed->width();
+        box.setHeader("Заголовок много шире прежнего");
+        QVERIFY(hed->width() > width);
+        QCOMPARE(tex->geometry(), texBefore);
+        QCOMPARE(box.size(), sizeBefore);
+    }
+    QCOMPARE(box.Data(), QString("x"));
+    QCOMPARE(change.count(), 0);
 }
 
 QTEST_MAIN(TestBoxValue)
