@@ -268,11 +268,16 @@ QAction* View::menuItem(const char* name) const
 }
 
 // Tab order: the list, the boxes in output order, then the controls by their tab index.
+// A box takes no focus itself, so its value controls stand in the chain in its place; those
+// its kind hides are passed over by Tab, which keeps the chain right after a retype.
 void View::applyTabOrder()
 {
     QList<QWidget*> chain{karvList_};
     for (int k = 1; k <= s_.BoxCount; ++k)
-        chain << Box(s_.OutOrder(k) - 1);
+        for (QWidget* inner : Box(s_.OutOrder(k) - 1)->findChildren<QWidget*>(
+                 Qt::FindDirectChildrenOnly))
+            if (inner->focusPolicy() & Qt::TabFocus)
+                chain << inner;
     for (const char* name : {"AddKarv", "DelKarv", "AddFrase", "AddList", "AddText", "AddPic"})
         chain << button(name);
     chain << headNam_;

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -115,6 +116,7 @@ private slots:
     void resizeLimits();
     void resetEmptiesTheKarv();
     void enterClicksTheDefaultButton();
+    void tabVisitsBoxesInOutputOrder();
 };
 
 void TestView::startState()
@@ -490,6 +492,49 @@ void TestView::enterClicksTheDefaultButton()
     QCOMPARE(w.view.state().EntryCount, 1);
     QTest::keyClick(w.list(), Qt::Key_Enter);
     QCOMPARE(w.view.state().EntryCount, 2);
+}
+
+void TestView::tabVisitsBoxesInOutputOrder()
+{
+    Window w;
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    karv::KarvState& s = w.view.state();
+    // A phrase, a number, a picture, a text and a list box, visited in the order 5, 2, 4, 1
+    // with the picture box, which takes no focus, in between.
+    const int kinds[] = {karv::KindPhrase, karv::KindNumber, karv::KindPicture, karv::KindText,
+                         karv::KindList};
+    for (int b = 1; b <= 5; ++b)
+        s.Format(b) = {static_cast<std::int16_t>(kinds[b - 1]), QStringLiteral("Поле %1").arg(b), 1,
+                       QString(), static_cast<std::int16_t>(2300 + 1200 * (b - 1)), 1000};
+    s.BoxCount = 5;
+    s.TitleBox = 2;
+    s.FormWidth = 8880;
+    s.FormHeight = 7725;
+    const int order[] = {5, 2, 3, 4, 1};
+    for (int k = 1; k <= 5; ++k)
+        s.OutOrder(k) = static_cast<std::int16_t>(order[k - 1]);
+    w.view.Organize();
+    QCOMPARE(w.view.Box(1)->Length(), karv::NumberBoxLength);
+    QVERIFY(w.view.Box(1)->Font().Bold());
+    QVERIFY(!w.view.Box(0)->Font().Bold());
+
+    w.list()->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 6; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        QVERIFY(f);
+        // The chain is under test, not whether a text area keeps Tab for its text.
+        if (auto* area = qobject_cast<QPlainTextEdit*>(f))
+            area->setTabChangesFocus(true);
+        QTest::keyClick(f, Qt::Key_Tab);
+        f = QApplication::focusWidget();
+        auto* box = f ? qobject_cast<DataBox*>(f->parentWidget()) : nullptr;
+        visited << (box ? box->objectName() + QLatin1Char('/') + f->objectName()
+                        : f ? f->objectName() : QString());
+    }
+    QCOMPARE(visited, (QStringList{"Box(4)/Fras", "Box(4)/Lis", "Box(1)/Fras", "Box(3)/Tex",
+                                   "Box(0)/Fras", "AddKarv"}));
 }
 
 QTEST_MAIN(TestView)
