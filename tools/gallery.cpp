@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -14,14 +15,22 @@
 
 namespace {
 
-// The rows of the sheet: each kind, and a picture box that has no picture yet.
+// The rows of the sheet: each kind, a picture box of a fixed size (wider and lower than
+// its picture, so that both the cut edge and the uncovered part show), and a picture box
+// that has no picture yet.
 struct Row {
     int kind;
     const char* name;
     bool empty;
+    int length = 0, tall = 0;
 };
-const Row Rows[] = {{0, "Слово", false},    {1, "Фраза", false},  {2, "Текст", false},
-                    {3, "Картинка", false}, {4, "Список", false}, {3, "Без картинки", true}};
+const Row Rows[] = {{0, "Слово", false},
+                    {1, "Фраза", false},
+                    {2, "Текст", false},
+                    {3, "Картинка", false},
+                    {3, "Картинка 1200 × 450", false, 1200, 450},
+                    {4, "Список", false},
+                    {3, "Без картинки", true}};
 constexpr int RowCount = sizeof Rows / sizeof Rows[0];
 
 // A small picture with a frame and a diagonal, so that cut-off edges show.
@@ -72,6 +81,10 @@ int main(int argc, char** argv)
     const int cellW = 330, cellH = 250, margin = 24;
     QWidget sheet;
     sheet.setAutoFillBackground(true);
+    // The face of the main window, so that the boxes look as they do there.
+    QFont face = sheet.font();
+    face.setPointSize(8);
+    sheet.setFont(face);
     sheet.resize(margin + 12 * cellW, margin + RowCount * cellH);
     QList<DataBox*> boxes;
     for (int row = 0; row < RowCount; ++row) {
@@ -80,7 +93,7 @@ int main(int argc, char** argv)
             auto* caption = new QLabel(QString("%1, %2").arg(r.name).arg(pose), &sheet);
             caption->move(margin + (pose - 1) * cellW, margin / 2 + row * cellH);
             auto* box = new DataBox(&sheet);
-            box->ChangeAll(r.kind, "Заголовок", r.empty ? QString() : sampleValue(r.kind), pose);
+            box->ChangeAll(r.kind, "Заголовок", r.empty ? QString() : sampleValue(r.kind), pose, r.length, r.tall);
             box->move(margin + (pose - 1) * cellW + 10, margin + 12 + row * cellH);
             boxes << box;
         }
