@@ -34,9 +34,10 @@ struct Input {
 // The larger of two widths, each rounded to whole twips first.
 double Larger(double a, double b);
 
-// Lays out `before` for `in`; the header never stands outside the box. with Autosize false the box keeps its size. Kinds other
-// than 0..4 return `before` unchanged; a header position outside 1..12 sizes the
-// controls and sets visibility but moves nothing and keeps the box's size.
+// Lays out `before` for `in`; the header never stands outside the box. With Autosize
+// false the box keeps its size. Kinds other than 0..4 return `before` unchanged; a header
+// position outside 1..12 sizes the controls and sets visibility but moves nothing and
+// keeps the box's size.
 Layout layOut(const Layout& before, const Input& in, bool Autosize);
 
 } // namespace boxgeometry

@@ -320,7 +320,11 @@ void TestBoxInput::everyButtonIsReportedOnce()
                                  : s.inner<QListWidget>("Lis")->viewport();
     const QPoint at = value->mapTo(&s.window, QPoint(4, 4));
     QStringList seen;
-    connect(s.box, &DataBox::MouseDown, s.box, [&](int b) { seen << QString("down %1").arg(b); });
+    QPointF where;
+    connect(s.box, &DataBox::MouseDown, s.box, [&](int b, int, float x, float y) {
+        seen << QString("down %1").arg(b);
+        where = {x, y};
+    });
     connect(s.box, &DataBox::MouseUp, s.box, [&](int b) { seen << QString("up %1").arg(b); });
     connect(s.box, &DataBox::DblClick, s.box, [&] { seen << "dbl"; });
     QTest::mousePress(s.window.windowHandle(), button, {}, at);
@@ -328,6 +332,8 @@ void TestBoxInput::everyButtonIsReportedOnce()
     QTest::mouseDClick(s.window.windowHandle(), button, {}, at, 1000);
     const QString down = QString("down %1").arg(bits), up = QString("up %1").arg(bits);
     QCOMPARE(seen, (QStringList{down, up, down, up, "dbl", up}));
+    // In box twips, counted from the control itself, not from its scrolled viewport.
+    QCOMPARE(where, QPointF(value->mapTo(s.box, QPoint(4, 4)) * 15));
 }
 
 void TestBoxInput::clickIntoTheTextAreaSelectsAll()
