@@ -5,6 +5,7 @@
 
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <stdexcept>
 
 #include "databox/databox.h"
 #include "databox/twips.h"
@@ -56,10 +57,39 @@ void View::freshList()
 
 void View::ShowEntry(int p)
 {
+    QStringList unshown;
     for (int b = 1; b <= s_.BoxCount; ++b)
-        Box(b - 1)->setData(p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b));
+        if (!fillBox(b - 1, p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b)))
+            unshown << Box(b - 1)->Header();
+    for (const QString& header : unshown)
+        prompter_->message(QStringLiteral("В поле «%1» список длиннее 32767 элементов. Он сохранён "
+                                          "в карве, но показать его нельзя.")
+                               .arg(header),
+                           Prompter::Buttons::Ok);
     if (p >= 1 && s_.TitleBox != karv::NoTitleBox && s_.Editable && !s_.FormEdit)
         focusBox(s_.TitleBox - 1);
+}
+
+// A list of more items than a box can hold (only a damaged file brings one) makes the box
+// fail after it has stored the value. The box is then shown empty, quietly, and given the
+// value once more, so that nothing of the position shown before stays on show and the karv,
+// which the box reports nothing to, keeps the value whole.
+bool View::fillBox(int slot, const QString& value)
+{
+    DataBox* box = Box(slot);
+    try {
+        box->setData(value);
+        return true;
+    } catch (const std::overflow_error&) {
+        const QSignalBlocker quiet(box);
+        box->setData(QString());
+        try {
+            box->setData(value);
+        } catch (const std::overflow_error&) {
+            // Expected: the box keeps the value it cannot show.
+        }
+        return false;
+    }
 }
 
 void View::focusBox(int slot)
@@ -93,15 +123,34 @@ void View::Organize()
         DataBox* box = Box(b - 1);
         const karv::BoxFormat& f = s_.Format(b);
         box->Font().setBold(b == s_.TitleBox);
-        if (f.Kind == karv::KindNumber)
-            box->ChangeAll(karv::KindPhrase, f.Header, f.FormValue, f.HeadPose,
-                           karv::NumberBoxLength);
-        else
-            box->ChangeAll(f.Kind, f.Header, f.FormValue, f.HeadPose);
+        applyFormat(b);
         moveBox(b - 1, f.Left, f.Top);
         box->show();
     }
     applyTabOrder();
+}
+
+// The box of number b takes its kind, header, form value and header position. A form value
+// the box cannot show is handled as in fillBox; the showing of the form row that follows
+// every Organize tells the user.
+void View::applyFormat(int b)
+{
+    DataBox* box = Box(b - 1);
+    const karv::BoxFormat& f = s_.Format(b);
+    const bool number = f.Kind == karv::KindNumber;
+    const int kind = number ? int(karv::KindPhrase) : int(f.Kind);
+    const int length = number ? karv::NumberBoxLength : 0;
+    try {
+        box->ChangeAll(kind, f.Header, f.FormValue, f.HeadPose, length);
+    } catch (const std::overflow_error&) {
+        const QSignalBlocker quiet(box);
+        box->ChangeAll(kind, f.Header, QString(), f.HeadPose, length);
+        try {
+            box->ChangeAll(kind, f.Header, f.FormValue, f.HeadPose, length);
+        } catch (const std::overflow_error&) {
+            // Expected: the box keeps the value it cannot show.
+        }
+    }
 }
 
 void View::moveBox(int slot, double left, double top)

@@ -150,6 +150,8 @@ private:
                 bool titled);
     void applyTabOrder();
     void focusBox(int slot);
+    void applyFormat(int b);
+    bool fillBox(int slot, const QString& value);
     int matches() const;
     bool itemMatches(int p) const;
 

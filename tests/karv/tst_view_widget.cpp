@@ -117,6 +117,7 @@ private slots:
     void resetEmptiesTheKarv();
     void enterClicksTheDefaultButton();
     void tabVisitsBoxesInOutputOrder();
+    void listTooLongToShowIsKept();
 };
 
 void TestView::startState()
@@ -535,6 +536,49 @@ void TestView::tabVisitsBoxesInOutputOrder()
     }
     QCOMPARE(visited, (QStringList{"Box(4)/Fras", "Box(4)/Lis", "Box(1)/Fras", "Box(3)/Tex",
                                    "Box(0)/Fras", "AddKarv"}));
+}
+
+// Only a damaged file brings a list longer than a box can hold: showing it must neither
+// end the program nor lose the value, and the other boxes still show theirs.
+void TestView::listTooLongToShowIsKept()
+{
+    Window w;
+    karv::KarvState& s = w.view.state();
+    const QString tooLong = QString(40000, DataBox::ItemSep);
+    const QString fine = QString(DataBox::ItemSep) + QStringLiteral("Маша");
+    s.Format(1) = {karv::KindList, QStringLiteral("Дети"), 1, tooLong, 2300, 1000};
+    s.Format(2) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QStringLiteral("по форме"), 4400, 1000};
+    s.BoxCount = 2;
+    s.FormWidth = 8880;
+    s.FormHeight = 7725;
+    w.view.Organize();
+    QCOMPARE(w.view.Box(1)->Data(), QStringLiteral("по форме"));
+    for (int p = 1; p <= 2; ++p) {
+        karv::insertEntryAfter(s, p - 1);
+        s.Values(p, 1) = p == 1 ? fine : tooLong;
+        s.Values(p, 2) = QStringLiteral("запись %1").arg(p);
+    }
+    w.view.rebuildList();
+    w.list()->setCurrentRow(1);
+    QCOMPARE(w.view.Box(0)->ListCount(), 1);
+    QVERIFY(w.ask->messages.isEmpty());
+
+    // Nothing of the entry shown before stays on show, and the karv keeps the long list.
+    w.list()->setCurrentRow(2);
+    QCOMPARE(w.view.Box(1)->Data(), QStringLiteral("запись 2"));
+    QVERIFY(!w.view.Box(0)->findChild<QListWidget*>()->findItems(QStringLiteral("Маша"),
+                                                                 Qt::MatchExactly).size());
+    QCOMPARE(s.Values(2, 1), tooLong);
+    QCOMPARE(s.Values(1, 1), fine);
+    QCOMPARE(w.ask->texts(), QStringList{QStringLiteral(
+        "В поле «Дети» список длиннее 32767 элементов. Он сохранён в карве, но показать его нельзя.")});
+    QCOMPARE(w.ask->messages.first().buttons, Prompter::Buttons::Ok);
+
+    // The form row: fixing takes the shown values as the form values, the long list whole.
+    w.list()->setCurrentRow(0);
+    w.click("Locker");
+    QCOMPARE(s.Format(1).FormValue, tooLong);
+    QCOMPARE(s.Format(2).FormValue, QStringLiteral("по форме"));
 }
 
 QTEST_MAIN(TestView)
