@@ -29,9 +29,10 @@ void View::addBox(int kind, int headPos, int length, int rightMargin, int bottom
     DataBox* box = Box(k);
     if (titled && k == 0) {
         s_.TitleBox = 1;
-        box->Font().setBold(true);
         freshList();
     }
+    // A control keeps its font through a reset, bold perhaps from a title box of before.
+    box->Font().setBold(s_.TitleBox == k + 1);
     s_.BoxCount = static_cast<std::int16_t>(k + 1);
     s_.OutOrder(k + 1) = static_cast<std::int16_t>(k + 1);
 

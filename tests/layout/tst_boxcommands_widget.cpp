@@ -44,6 +44,7 @@ private slots:
     void pictureHeader_data();
     void pictureHeader();
     void titleOnlyOnTheFirstBox();
+    void boldOnlyOnTheTitleBox();
     void limitOfFortyNine();
     void onlyWhileTheFormRowIsEdited();
     void newBoxLeavesEntriesAlone();
@@ -171,6 +172,25 @@ void TestBoxCommands::titleOnlyOnTheFirstBox()
     QVERIFY(v.box(0)->Font().Bold());
     QVERIFY(!v.box(1)->Font().Bold());
     QCOMPARE(v.view.state().OutOrder(2), 2);
+}
+
+// Controls keep their font through a reset; a new box is bold only as the title box.
+void TestBoxCommands::boldOnlyOnTheTitleBox()
+{
+    Window w;
+    karv::KarvState& s = w.view.state();
+    s.Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 2300, 1000};
+    s.Format(2) = {karv::KindPhrase, QStringLiteral("Город"), 1, QString(), 2300, 2000};
+    s.BoxCount = 2;
+    s.TitleBox = 2;
+    w.view.Organize();
+    QVERIFY(w.box(1)->Font().Bold());
+    w.view.Reset();
+    w.click("AddList");
+    w.click("AddFrase");
+    QCOMPARE(s.TitleBox, karv::NoTitleBox);
+    QVERIFY(!w.box(0)->Font().Bold());
+    QVERIFY(!w.box(1)->Font().Bold());
 }
 
 void TestBoxCommands::limitOfFortyNine()
