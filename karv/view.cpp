@@ -226,6 +226,11 @@ void View::buildMenus()
     }
     QMenu* mList = submenu(mBox, "mList", "Список");
     mBox->addMenu(mList);
+    item(mList, "mInsert", "Вставить элемент");
+    item(mList, "mAddN", "Добавить N элементов");
+    item(mList, "mDelItems", "Удалить выделенное");
+    item(mList, "mCopyList", "Копировать");
+    item(mList, "mPasteList", "Вставить");
     mBox->addSeparator();
     item(mBox, "mFront", "Заглавный");
     item(mBox, "mRenew", "Обновить");

@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -99,6 +101,8 @@ private slots:
     void startState();
     void controlsAtTheirPlaces_data();
     void controlsAtTheirPlaces();
+    void menuItems_data();
+    void menuItems();
     void listTextsWithoutTitleBox();
     void listTextsWithTitleBox();
     void addWithFormRowPutsEntryFirst();
@@ -172,6 +176,80 @@ void TestView::controlsAtTheirPlaces()
     QCOMPARE(control->geometry(), expected);
     if (auto* b = qobject_cast<QPushButton*>(control))
         QCOMPARE(b->text(), caption);
+}
+
+void TestView::menuItems_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("inMenuBar");
+    const auto items = [](std::initializer_list<const char*> names) {
+        QStringList out;
+        for (const char* n : names)
+            out << QString::fromUtf8(n);
+        return out;
+    };
+    QTest::newRow("mKarv") << "mKarv"
+                           << items({"mNew Новый", "mSave Сохранить", "mSaveAs Сохранить как",
+                                     "mLoad Загрузить", "mNaming Назвать", "-",
+                                     "mBoxOrder Порядок для вывода", "mToFileItem Вывод в файл", "-",
+                                     "mExit Выход"})
+                           << true;
+    QTest::newRow("mToFile") << "mToFile"
+                             << items({"mShortList Краткий список", "mLongList Детальный список",
+                                       "mThisEntry Эту запись"})
+                             << false;
+    QTest::newRow("mCounting") << "mCounting"
+                               << items({"mCount Вхождения", "mEmpty Пустые", "mFull Непустые",
+                                         "mStats Отчёт"})
+                               << true;
+    QTest::newRow("mHelp") << "mHelp" << items({"mAbout О программе", "mReadme Readme .txt"})
+                           << true;
+    QTest::newRow("mBox") << "mBox"
+                          << items({"mTypesItem Тип", "mHeadItem Заголовок", "mListItem Список", "-",
+                                    "mFront Заглавный", "mRenew Обновить", "mDelBox Убрать"})
+                          << false;
+    QTest::newRow("mTypes") << "mTypes"
+                            << items({"mTyp(0) Слово", "mTyp(1) Фраза", "mTyp(2) Текст",
+                                      "mTyp(3) Картинка", "mTyp(4) Список", "mTyp(5) Число"})
+                            << false;
+    QTest::newRow("mHead") << "mHead"
+                           << items({"mPos(1) Сверху слева", "mPos(2) Сверху посерёд",
+                                     "mPos(3) Сверху справа", "mPos(4) Слева вверху",
+                                     "mPos(5) Слева посерёд", "mPos(6) Слева внизу",
+                                     "mPos(7) Справа вверху", "mPos(8) Справа посерёд",
+                                     "mPos(9) Справа внизу", "mPos(10) Внизу слева",
+                                     "mPos(11) Внизу посерёд", "mPos(12) Внизу справа"})
+                           << false;
+    QTest::newRow("mList") << "mList"
+                           << items({"mInsert Вставить элемент", "mAddN Добавить N элементов",
+                                     "mDelItems Удалить выделенное", "mCopyList Копировать",
+                                     "mPasteList Вставить"})
+                           << false;
+    QTest::newRow("mMisk") << "mMisk" << items({"mFront2 Заглавный"}) << false;
+}
+
+// Every menu item under its system name with its caption, in order; the box menus are
+// hidden in the menu bar and only the menu bar's three menus show.
+void TestView::menuItems()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    QFETCH(bool, inMenuBar);
+    Window w;
+    QMenu* m = w.view.menu(qPrintable(menu));
+    QVERIFY(m);
+    QStringList shown;
+    for (QAction* a : m->actions())
+        shown << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char(' ') + a->text());
+    QCOMPARE(shown, items);
+    const bool topLevel = w.view.menuBar()->actions().contains(m->menuAction());
+    if (topLevel)
+        QCOMPARE(m->menuAction()->isVisible(), inMenuBar);
+    else
+        QVERIFY(!inMenuBar);
+    if (menu == QLatin1String("mHelp"))
+        QVERIFY(!w.view.menuItem("mReadme")->isVisible());
 }
 
 void TestView::listTextsWithoutTitleBox()
