@@ -14,31 +14,13 @@
 #include "karv/inp.h"
 #include "karv/lockpass.h"
 #include "karv/view.h"
-#include "support/scriptedprompter.h"
+#include "support/viewfixture.h"
 
 namespace {
 
 const char* const Guarded[] = {"AddNum", "AddFrase", "AddPic", "AddList", "AddText", "SetPass"};
 
-struct Window {
-    View view;
-    ScriptedPrompter* ask = nullptr;
-
-    Window()
-    {
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        ask = prompter.get();
-        view.setPrompter(std::move(prompter));
-        view.show();
-    }
-
-    QPushButton* button(const char* name)
-    {
-        return view.findChild<QPushButton*>(QString::fromLatin1(name));
-    }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    DataBox* box(int slot) { return view.findChild<DataBox*>(QStringLiteral("Box(%1)").arg(slot)); }
-
+struct Window : viewtest::Window {
     // True when every control that fixing disables is enabled, false when all are disabled.
     std::optional<bool> editControls()
     {

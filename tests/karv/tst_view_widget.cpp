@@ -1,5 +1,6 @@
-// The main window's entry list on the real window: start state, list texts, adding,
-// removing and moving entries, searching and the window's size limits.
+// The main window on the real window: start state, controls and menus, the entry list's
+// texts, adding, removing and moving entries, searching, the window's size limits and the
+// tab order of the boxes.
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,48 +14,11 @@
 #include "databox/databox.h"
 #include "databox/twips.h"
 #include "karv/view.h"
-#include "support/scriptedprompter.h"
+#include "support/viewfixture.h"
 
 namespace {
 
-// Types any text, Cyrillic included, as key presses carrying their characters.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-struct Window {
-    View view;
-    ScriptedPrompter* ask = nullptr;
-
-    Window()
-    {
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        ask = prompter.get();
-        view.setPrompter(std::move(prompter));
-        view.show();
-    }
-
-    QPushButton* button(const char* name)
-    {
-        return view.findChild<QPushButton*>(QString::fromLatin1(name));
-    }
-    QListWidget* list() { return view.findChild<QListWidget*>(QStringLiteral("KarvList")); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-
-    QStringList items()
-    {
-        QStringList texts;
-        for (int i = 0; i < list()->count(); ++i)
-            texts << list()->item(i)->text();
-        return texts;
-    }
-
+struct Window : viewtest::Window {
     // A phrase box made from the form row becomes the title box.
     void addTitleBox()
     {
@@ -66,9 +30,9 @@ struct Window {
     void addEntry(const QString& title)
     {
         click("AddKarv");
-        auto* fras = view.findChild<DataBox*>(QStringLiteral("Box(0)"))->findChild<QLineEdit*>();
+        auto* fras = box(0)->findChild<QLineEdit*>();
         fras->clear();
-        typeText(fras, title);
+        viewtest::typeText(fras, title);
     }
 };
 

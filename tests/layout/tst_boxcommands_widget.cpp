@@ -9,30 +9,9 @@
 
 #include "databox/databox.h"
 #include "karv/view.h"
-#include "support/scriptedprompter.h"
+#include "support/viewfixture.h"
 
-namespace {
-
-struct Window {
-    View view;
-    ScriptedPrompter* ask = nullptr;
-
-    Window()
-    {
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        ask = prompter.get();
-        view.setPrompter(std::move(prompter));
-        view.show();
-    }
-
-    void click(const QString& name)
-    {
-        QTest::mouseClick(view.findChild<QPushButton*>(name), Qt::LeftButton);
-    }
-    DataBox* box(int slot) { return view.findChild<DataBox*>(QStringLiteral("Box(%1)").arg(slot)); }
-};
-
-} // namespace
+using viewtest::Window;
 
 class TestBoxCommands : public QObject {
     Q_OBJECT

@@ -9,40 +9,16 @@
 
 #include "databox/databox.h"
 #include "karv/view.h"
-#include "support/scriptedprompter.h"
+#include "support/viewfixture.h"
 
 namespace {
 
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
+using viewtest::typeText;
 
-struct Window {
-    View view;
-    ScriptedPrompter* ask = nullptr;
+struct Window : viewtest::Window {
+    Window() { QApplication::setActiveWindow(&view); }
 
-    Window()
-    {
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        ask = prompter.get();
-        view.setPrompter(std::move(prompter));
-        view.show();
-        QApplication::setActiveWindow(&view);
-    }
-
-    void click(const char* name)
-    {
-        QTest::mouseClick(view.findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
-    }
-    DataBox* box(int slot) { return view.findChild<DataBox*>(QStringLiteral("Box(%1)").arg(slot)); }
     QLineEdit* fras(int slot) { return box(slot)->findChild<QLineEdit*>(); }
-    QListWidget* list() { return view.KarvList(); }
 
     // A title phrase box, a text box and `n` entries titled t1..tn.
     void build(int n)
