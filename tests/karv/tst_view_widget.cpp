@@ -70,6 +70,8 @@ private slots:
     void listTextsWithoutTitleBox();
     void listTextsWithTitleBox();
     void addWithFormRowPutsEntryFirst();
+    void listClickStepsRunOnce_data();
+    void listClickStepsRunOnce();
     void removeSelects_data();
     void removeSelects();
     void removedRowIsReusedEmpty();
@@ -244,6 +246,51 @@ void TestView::addWithFormRowPutsEntryFirst()
     QCOMPARE(w.view.currentPosition(), 1);
     checkInvariants(w.view, {"c", "a", "b"});
     QVERIFY(w.view.state().Changed);
+}
+
+void TestView::listClickStepsRunOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("mouse") << "mouse" << 3;
+    QTest::newRow("key in the list") << "key" << 3;
+    QTest::newRow("set by the program") << "program" << 1;
+    QTest::newRow("AddKarv") << "AddKarv" << 3;
+    QTest::newRow("DelKarv") << "DelKarv" << 2;
+    QTest::newRow("Lift") << "Lift" << 1;
+    QTest::newRow("Low") << "Low" << 3;
+    QTest::newRow("Next") << "Next" << 3;
+    QTest::newRow("arrow in the title box") << "arrow" << 1;
+}
+
+// Each selection change shows the position once. A picture box reports each value put into
+// it exactly once, where an edit line reports a changed value a second time.
+void TestView::listClickStepsRunOnce()
+{
+    QFETCH(QString, action);
+    QFETCH(int, selected);
+    Window w;
+    w.addTitleBox();
+    w.click("AddPic");
+    for (const char* t : {"a", "b", "c"})
+        w.addEntry(QString::fromLatin1(t));
+    w.list()->setCurrentRow(2);
+    QSignalSpy shown(w.box(1), &DataBox::Change);
+    if (action == QLatin1String("mouse")) {
+        QWidget* port = w.list()->viewport();
+        QTest::mouseClick(port, Qt::LeftButton, {}, w.list()->visualItemRect(w.list()->item(3)).center());
+    } else if (action == QLatin1String("key")) {
+        QTest::keyClick(w.list(), Qt::Key_Down);
+    } else if (action == QLatin1String("program")) {
+        w.list()->setCurrentRow(1);
+    } else if (action == QLatin1String("arrow")) {
+        QTest::keyClick(w.box(0)->findChild<QLineEdit*>(), Qt::Key_Up);
+    } else {
+        w.click(action);
+    }
+    QCOMPARE(w.view.currentPosition(), selected);
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(!w.view.state().FormEdit);
 }
 
 void TestView::removeSelects_data()
