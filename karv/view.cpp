@@ -391,7 +391,9 @@ void View::setDefaultButton(QPushButton* b)
 void View::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && defaultButton_
+    // The number pad's Enter carries the keypad modifier; it is Enter all the same.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && defaultButton_
         && defaultButton_->isEnabled()) {
         defaultButton_->click();
         event->accept();

@@ -582,6 +582,11 @@ void TestView::enterClicksTheDefaultButton()
     QCOMPARE(w.view.state().EntryCount, 1);
     QTest::keyClick(w.list(), Qt::Key_Enter);
     QCOMPARE(w.view.state().EntryCount, 2);
+    // The Enter key of the number pad comes with the keypad modifier.
+    QTest::keyClick(w.list(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(w.view.state().EntryCount, 3);
+    QTest::keyClick(w.list(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(w.view.state().EntryCount, 3);
 }
 
 void TestView::tabVisitsBoxesInOutputOrder()
