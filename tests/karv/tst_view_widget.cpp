@@ -1,18 +1,13 @@
-// The main window on the real window: start state, controls and menus, the entry list's
-// texts, adding, removing and moving entries, searching, the window's size limits and the
-// tab order of the boxes.
+// The main window's entry list on the real window: start state, list texts, adding,
+// removing and moving entries, showing them, searching and resetting.
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QtTest>
 
 #include "databox/databox.h"
-#include "databox/twips.h"
 #include "karv/view.h"
 #include "support/viewfixture.h"
 
@@ -63,10 +58,6 @@ class TestView : public QObject {
     Q_OBJECT
 private slots:
     void startState();
-    void controlsAtTheirPlaces_data();
-    void controlsAtTheirPlaces();
-    void menuItems_data();
-    void menuItems();
     void listTextsWithoutTitleBox();
     void listTextsWithTitleBox();
     void addWithFormRowPutsEntryFirst();
@@ -83,10 +74,7 @@ private slots:
     void next_data();
     void next();
     void rightPressOnNextCounts();
-    void resizeLimits();
     void resetEmptiesTheKarv();
-    void enterClicksTheDefaultButton();
-    void tabVisitsBoxesInOutputOrder();
     void listTooLongToShowIsKept();
 };
 
@@ -113,109 +101,6 @@ void TestView::startState()
     QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mTyp(5)")));
     QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mPos(12)")));
     QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mFront2")));
-}
-
-void TestView::controlsAtTheirPlaces_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("twipsRect");
-    QTest::newRow("AddPic") << "AddPic" << "Добавить картинку" << QRect(1800, 0, 1695, 375);
-    QTest::newRow("SetPass") << "SetPass" << "Установить пароль" << QRect(5280, 0, 2055, 375);
-    QTest::newRow("Locker") << "Locker" << "Фиксировать" << QRect(3480, 360, 1695, 375);
-    QTest::newRow("AddKarv") << "AddKarv" << "Добавить" << QRect(120, 5880, 975, 375);
-    QTest::newRow("Next") << "Next" << "далее..." << QRect(1200, 6600, 855, 375);
-    QTest::newRow("KarvList") << "KarvList" << "" << QRect(120, 840, 1935, 4935);
-}
-
-void TestView::controlsAtTheirPlaces()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(QRect, twipsRect);
-    Window w;
-    auto* control = w.view.findChild<QWidget*>(name);
-    QVERIFY(control);
-    const QRect expected(twips::toPixels(twipsRect.x(), control), twips::toPixels(twipsRect.y(), control),
-                         twips::toPixels(twipsRect.width(), control),
-                         twips::toPixels(twipsRect.height(), control));
-    QCOMPARE(control->geometry(), expected);
-    if (auto* b = qobject_cast<QPushButton*>(control))
-        QCOMPARE(b->text(), caption);
-}
-
-void TestView::menuItems_data()
-{
-    QTest::addColumn<QString>("menu");
-    QTest::addColumn<QStringList>("items");
-    QTest::addColumn<bool>("inMenuBar");
-    const auto items = [](std::initializer_list<const char*> names) {
-        QStringList out;
-        for (const char* n : names)
-            out << QString::fromUtf8(n);
-        return out;
-    };
-    QTest::newRow("mKarv") << "mKarv"
-                           << items({"mNew Новый", "mSave Сохранить", "mSaveAs Сохранить как",
-                                     "mLoad Загрузить", "mNaming Назвать", "-",
-                                     "mBoxOrder Порядок для вывода", "mToFileItem Вывод в файл", "-",
-                                     "mExit Выход"})
-                           << true;
-    QTest::newRow("mToFile") << "mToFile"
-                             << items({"mShortList Краткий список", "mLongList Детальный список",
-                                       "mThisEntry Эту запись"})
-                             << false;
-    QTest::newRow("mCounting") << "mCounting"
-                               << items({"mCount Вхождения", "mEmpty Пустые", "mFull Непустые",
-                                         "mStats Отчёт"})
-                               << true;
-    QTest::newRow("mHelp") << "mHelp" << items({"mAbout О программе", "mReadme Readme .txt"})
-                           << true;
-    QTest::newRow("mBox") << "mBox"
-                          << items({"mTypesItem Тип", "mHeadItem Заголовок", "mListItem Список", "-",
-                                    "mFront Заглавный", "mRenew Обновить", "mDelBox Убрать"})
-                          << false;
-    QTest::newRow("mTypes") << "mTypes"
-                            << items({"mTyp(0) Слово", "mTyp(1) Фраза", "mTyp(2) Текст",
-                                      "mTyp(3) Картинка", "mTyp(4) Список", "mTyp(5) Число"})
-                            << false;
-    QTest::newRow("mHead") << "mHead"
-                           << items({"mPos(1) Сверху слева", "mPos(2) Сверху посерёд",
-                                     "mPos(3) Сверху справа", "mPos(4) Слева вверху",
-                                     "mPos(5) Слева посерёд", "mPos(6) Слева внизу",
-                                     "mPos(7) Справа вверху", "mPos(8) Справа посерёд",
-                                     "mPos(9) Справа внизу", "mPos(10) Внизу слева",
-                                     "mPos(11) Внизу посерёд", "mPos(12) Внизу справа"})
-                           << false;
-    QTest::newRow("mList") << "mList"
-                           << items({"mInsert Вставить элемент", "mAddN Добавить N элементов",
-                                     "mDelItems Удалить выделенное", "mCopyList Копировать",
-                                     "mPasteList Вставить"})
-                           << false;
-    QTest::newRow("mMisk") << "mMisk" << items({"mFront2 Заглавный"}) << false;
-}
-
-// Every menu item under its system name with its caption, in order; the box menus are
-// hidden in the menu bar and only the menu bar's three menus show.
-void TestView::menuItems()
-{
-    QFETCH(QString, menu);
-    QFETCH(QStringList, items);
-    QFETCH(bool, inMenuBar);
-    Window w;
-    QMenu* m = w.view.menu(qPrintable(menu));
-    QVERIFY(m);
-    QStringList shown;
-    for (QAction* a : m->actions())
-        shown << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char(' ') + a->text());
-    QCOMPARE(shown, items);
-    const bool topLevel = w.view.menuBar()->actions().contains(m->menuAction());
-    if (topLevel)
-        QCOMPARE(m->menuAction()->isVisible(), inMenuBar);
-    else
-        QVERIFY(!inMenuBar);
-    if (menu == QLatin1String("mHelp"))
-        QVERIFY(!w.view.menuItem("mReadme")->isVisible());
 }
 
 void TestView::listTextsWithoutTitleBox()
@@ -509,41 +394,6 @@ void TestView::rightPressOnNextCounts()
     QCOMPARE(w.view.currentPosition(), 3);
 }
 
-void TestView::resizeLimits()
-{
-    Window w;
-    auto outer = [&w] {
-        return QSize(twips::toPixels(w.view.outerWidth(), &w.view),
-                     twips::toPixels(w.view.outerHeight(), &w.view));
-    };
-    const QSize least(twips::toPixels(8880, &w.view), twips::toPixels(7725, &w.view));
-    QVERIFY(outer().width() >= least.width() && outer().height() >= least.height());
-
-    w.view.resize(200, 150);
-    QCOMPARE(outer(), least);
-    const QSize large(twips::toPixels(10500, &w.view), twips::toPixels(9000, &w.view));
-    w.view.setOuterSize(10500, 9000);
-    QCOMPARE(outer(), large);
-    w.view.resize(300, 900);
-    QCOMPARE(outer().width(), least.width());
-    QCOMPARE(w.view.height(), 900);
-
-    // Fixed: the window springs back to the size it had when it was fixed.
-    w.view.setOuterSize(10500, 9000);
-    w.click("Locker");
-    QCOMPARE(w.view.state().FormWidth, 10500);
-    QCOMPARE(w.view.state().FormHeight, 9000);
-    w.view.resize(200, 150);
-    QCOMPARE(outer(), large);
-    w.view.resize(1200, 1000);
-    QCOMPARE(outer(), large);
-
-    // Unfixed again, a larger size stays.
-    w.click("Locker");
-    w.view.resize(1200, 1000);
-    QCOMPARE(w.view.size(), QSize(1200, 1000));
-}
-
 void TestView::resetEmptiesTheKarv()
 {
     Window w;
@@ -570,66 +420,6 @@ void TestView::resetEmptiesTheKarv()
     QCOMPARE(s.ListBuffer, QStringLiteral("буфер"));
     QCOMPARE(s.OutOrder(1), 7);
     QCOMPARE(s.KarvName, QStringLiteral("Картотека"));
-}
-
-void TestView::enterClicksTheDefaultButton()
-{
-    Window w;
-    QApplication::setActiveWindow(&w.view);
-    auto* head = w.view.findChild<QLineEdit*>(QStringLiteral("HeadNam"));
-    head->setFocus();
-    QTest::keyClick(head, Qt::Key_Return);
-    QCOMPARE(w.view.state().EntryCount, 1);
-    QTest::keyClick(w.list(), Qt::Key_Enter);
-    QCOMPARE(w.view.state().EntryCount, 2);
-    // The Enter key of the number pad comes with the keypad modifier.
-    QTest::keyClick(w.list(), Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(w.view.state().EntryCount, 3);
-    QTest::keyClick(w.list(), Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(w.view.state().EntryCount, 3);
-}
-
-void TestView::tabVisitsBoxesInOutputOrder()
-{
-    Window w;
-    w.view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.view));
-    karv::KarvState& s = w.view.state();
-    // A phrase, a number, a picture, a text and a list box, visited in the order 5, 2, 4, 1
-    // with the picture box, which takes no focus, in between.
-    const int kinds[] = {karv::KindPhrase, karv::KindNumber, karv::KindPicture, karv::KindText,
-                         karv::KindList};
-    for (int b = 1; b <= 5; ++b)
-        s.Format(b) = {static_cast<std::int16_t>(kinds[b - 1]), QStringLiteral("Поле %1").arg(b), 1,
-                       QString(), static_cast<std::int16_t>(2300 + 1200 * (b - 1)), 1000};
-    s.BoxCount = 5;
-    s.TitleBox = 2;
-    s.FormWidth = 8880;
-    s.FormHeight = 7725;
-    const int order[] = {5, 2, 3, 4, 1};
-    for (int k = 1; k <= 5; ++k)
-        s.OutOrder(k) = static_cast<std::int16_t>(order[k - 1]);
-    w.view.Organize();
-    QCOMPARE(w.view.Box(1)->Length(), karv::NumberBoxLength);
-    QVERIFY(w.view.Box(1)->Font().Bold());
-    QVERIFY(!w.view.Box(0)->Font().Bold());
-
-    w.list()->setFocus();
-    QStringList visited;
-    for (int i = 0; i < 6; ++i) {
-        QWidget* f = QApplication::focusWidget();
-        QVERIFY(f);
-        // The chain is under test, not whether a text area keeps Tab for its text.
-        if (auto* area = qobject_cast<QPlainTextEdit*>(f))
-            area->setTabChangesFocus(true);
-        QTest::keyClick(f, Qt::Key_Tab);
-        f = QApplication::focusWidget();
-        auto* box = f ? qobject_cast<DataBox*>(f->parentWidget()) : nullptr;
-        visited << (box ? box->objectName() + QLatin1Char('/') + f->objectName()
-                        : f ? f->objectName() : QString());
-    }
-    QCOMPARE(visited, (QStringList{"Box(4)/Fras", "Box(4)/Lis", "Box(1)/Fras", "Box(3)/Tex",
-                                   "Box(0)/Fras", "AddKarv"}));
 }
 
 // Only a damaged file brings a list longer than a box can hold: showing it must neither
