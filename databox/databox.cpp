@@ -104,6 +104,8 @@ DataBox::DataBox(QWidget* parent) : QWidget(parent)
     Tex_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Tex_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Tex_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab walks on to the next box, as in every other field; a tab still comes in by pasting.
+    Tex_->setTabChangesFocus(true);
 
     Border_ = new QFrame(this);
     Border_->setObjectName("Border");

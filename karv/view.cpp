@@ -1,5 +1,6 @@
 #include "karv/view.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -393,9 +394,11 @@ void View::keyPressEvent(QKeyEvent* event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // The number pad's Enter carries the keypad modifier; it is Enter all the same.
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && plain && defaultButton_
-        && defaultButton_->isEnabled()) {
-        defaultButton_->click();
+    // A button that has the focus takes Enter itself; otherwise the default button does.
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    QPushButton* target = focused && focused->window() == this ? focused : defaultButton_;
+    if (enter && plain && target && target->isEnabled()) {
+        target->click();
         event->accept();
         return;
     }

@@ -181,6 +181,13 @@ void TestWindow::enterClicksTheDefaultButton()
     QCOMPARE(w.view.state().EntryCount, 3);
     QTest::keyClick(w.list(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(w.view.state().EntryCount, 3);
+
+    // A button with the focus takes Enter itself: Lift moves the entry, nothing is added.
+    QCOMPARE(w.list()->currentRow(), 3);
+    w.button("Lift")->setFocus();
+    QTest::keyClick(w.button("Lift"), Qt::Key_Return);
+    QCOMPARE(w.view.state().EntryCount, 3);
+    QCOMPARE(w.list()->currentRow(), 2);
 }
 
 void TestWindow::tabVisitsBoxesInOutputOrder()
@@ -213,9 +220,6 @@ void TestWindow::tabVisitsBoxesInOutputOrder()
     for (int i = 0; i < 6; ++i) {
         QWidget* f = QApplication::focusWidget();
         QVERIFY(f);
-        // The chain is under test, not whether a text area keeps Tab for its text.
-        if (auto* area = qobject_cast<QPlainTextEdit*>(f))
-            area->setTabChangesFocus(true);
         QTest::keyClick(f, Qt::Key_Tab);
         f = QApplication::focusWidget();
         auto* box = f ? qobject_cast<DataBox*>(f->parentWidget()) : nullptr;
