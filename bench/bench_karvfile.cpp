@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 
+#include "bench/benchsupport.h"
 #include "karv/karvfile.h"
 
 namespace {
@@ -11,13 +12,7 @@ namespace {
 karv::KarvState maximumKarv(int valueLength)
 {
     QRandomGenerator random(7);
-    const QString alphabet = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя ABCxyz0123456789,.\"");
-    const auto text = [&](int n) {
-        QString t;
-        for (int i = 0; i < n; ++i)
-            t += alphabet.at(random.bounded(alphabet.size()));
-        return t;
-    };
+    const auto text = [&](int n) { return bench::randomText(random, n); };
     karv::KarvState s;
     s.reset();
     for (int b = 1; b <= karv::MaxBoxes; ++b) {
@@ -34,18 +29,6 @@ karv::KarvState maximumKarv(int valueLength)
     return s;
 }
 
-double bestMs(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main()
@@ -54,13 +37,13 @@ int main()
     for (int length : {20, 200}) {
         const karv::KarvState s = maximumKarv(length);
         QByteArray bytes;
-        const double write = bestMs(5, [&] { bytes = *karvfile::writeKarv(s, cod); });
+        const double write = bench::bestMs(5, [&] { bytes = *karvfile::writeKarv(s, cod); });
         karv::KarvState back;
-        const double read = bestMs(5, [&] {
+        const double read = bench::bestMs(5, [&] {
             back.reset();
             karvfile::readKarv(bytes, back, cod, [] { return QString(); });
         });
-        const double check = bestMs(5, [&] { (void)karvfile::findUncarried(s); });
+        const double check = bench::bestMs(5, [&] { (void)karvfile::findUncarried(s); });
         std::printf("500 x 50 values of %3d characters, file %6.2f MB: write %7.1f ms "
                     "(of it the character check %6.1f ms), read %7.1f ms\n",
                     length, bytes.size() / 1e6, write, check, read);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/benchsupport.h"
 #include "karv/view.h"
 
 namespace {
@@ -16,13 +17,7 @@ namespace {
 void fillMaximumKarv(View& view, int valueLength)
 {
     QRandomGenerator random(11);
-    const QString alphabet = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя ABCxyz0123456789,.\"");
-    const auto text = [&](int n) {
-        QString t;
-        for (int i = 0; i < n; ++i)
-            t += alphabet.at(random.bounded(alphabet.size()));
-        return t;
-    };
+    const auto text = [&](int n) { return bench::randomText(random, n); };
     karv::KarvState& s = view.state();
     view.Reset();
     for (int b = 1; b <= karv::MaxBoxes; ++b) {
@@ -47,19 +42,13 @@ void fillMaximumKarv(View& view, int valueLength)
     view.selectPosition(0);
 }
 
-double bestMs(int runs, const std::function<bool()>& work)
+// Ends the benchmark when the window could not save or load.
+void require(bool ok)
 {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!work()) {
-            std::puts("the karv could not be saved or loaded");
-            std::exit(1);
-        }
-        best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
+    if (!ok) {
+        std::puts("the karv could not be saved or loaded");
+        std::exit(1);
     }
-    return best;
 }
 
 } // namespace
@@ -76,8 +65,8 @@ int main(int argc, char* argv[])
     view.show();
     for (int length : {20, 200}) {
         fillMaximumKarv(view, length);
-        const double save = bestMs(5, [&] { return view.SaveTo(path); });
-        const double load = bestMs(5, [&] { return view.LoadFrom(path); });
+        const double save = bench::bestMs(5, [&] { require(view.SaveTo(path)); });
+        const double load = bench::bestMs(5, [&] { require(view.LoadFrom(path)); });
         if (view.state().EntryCount != karv::MaxEntries || view.state().BoxCount != karv::MaxBoxes) {
             std::puts("the karv came back smaller");
             return 1;
