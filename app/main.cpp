@@ -1,8 +1,6 @@
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
+#include "karv/russian.h"
 #include "karv/view.h"
 
 int main(int argc, char* argv[])
@@ -12,10 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(ORDOLIN_VERSION));
 
     // Standard buttons and file dialogs speak Russian like the rest of the window.
-    QTranslator qtRussian;
-    if (qtRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtRussian);
+    speakRussian(app);
 
     View view;
     view.show();
