@@ -4,6 +4,7 @@
 #include "karv/view.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <stdexcept>
 
@@ -55,12 +56,18 @@ void View::freshList()
     }
 }
 
+// A list box that refills takes the focus into its edit line; showing an entry must not
+// carry the user's focus off that way (walking the entry list with the arrow keys would stop
+// after one step), so the focus goes back where it was before the title box may take it.
 void View::ShowEntry(int p)
 {
+    const QPointer<QWidget> focused = focusWidget();
     QStringList unshown;
     for (int b = 1; b <= s_.BoxCount; ++b)
         if (!fillBox(b - 1, p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b)))
             unshown << Box(b - 1)->Header();
+    if (focused && focused != focusWidget() && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
     for (const QString& header : unshown)
         prompter_->message(QStringLiteral("В поле «%1» список длиннее 32767 элементов. Он сохранён "
                                           "в карве, но показать его нельзя.")

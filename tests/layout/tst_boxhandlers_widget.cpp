@@ -45,6 +45,8 @@ private slots:
     void arrowKeysWalkFromTitleBox();
     void arrowKeysInOtherBoxesDoNothing();
     void addingFromAnEntryFocusesTitleBox();
+    void browsingKeepsFocus_data();
+    void browsingKeepsFocus();
     void defaultButtonFollowsFocus();
 };
 
@@ -156,6 +158,40 @@ void TestBoxHandlers::addingFromAnEntryFocusesTitleBox()
     QVERIFY(QApplication::focusWidget() != w.fras(0));
     w.click("AddKarv");
     QCOMPARE(QApplication::focusWidget(), w.fras(0));
+}
+
+void TestBoxHandlers::browsingKeepsFocus_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<bool>("inTitleBox");
+    QTest::newRow("fixed") << true << 3 << false;
+    QTest::newRow("editable, from the form row") << false << 1 << false;
+    QTest::newRow("editable, from an entry") << false << 2 << true;
+}
+
+// A list box refills, and so takes the focus, whenever an entry is shown; walking the entry
+// list with the arrow keys must still go on from the list (or from the title box, where
+// showing an entry puts the focus on purpose).
+void TestBoxHandlers::browsingKeepsFocus()
+{
+    QFETCH(bool, fixed);
+    QFETCH(int, downs);
+    QFETCH(bool, inTitleBox);
+    Window w;
+    w.build(0);
+    w.click("AddList");
+    for (int i = 1; i <= 3; ++i)
+        w.click("AddKarv");
+    w.list()->setCurrentRow(0);
+    if (fixed)
+        w.click("Locker");
+    w.list()->setFocus();
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(w.view.currentPosition(), downs);
+    QCOMPARE(QApplication::focusWidget(),
+             inTitleBox ? static_cast<QWidget*>(w.fras(0)) : static_cast<QWidget*>(w.list()));
 }
 
 void TestBoxHandlers::defaultButtonFollowsFocus()
