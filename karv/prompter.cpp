@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
+#include <algorithm>
 
+#include "databox/twips.h"
 #include "karv/inp.h"
 
 QtPrompter::QtPrompter(QWidget* parent) : parent_(parent) {}
@@ -88,6 +92,16 @@ std::optional<QString> QtPrompter::fileName(bool save, const QString& startDir,
     }
     filters << QStringLiteral("*");
     dialog.setNameFilters(filters);
+    // Wide and tall enough that the size, type and date columns are readable.
+    dialog.resize(std::max(dialog.sizeHint().width(), twips::toPixels(11400, parent_)),
+                  std::max(dialog.sizeHint().height(), twips::toPixels(7200, parent_)));
+    if (auto* details = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
