@@ -1,5 +1,7 @@
 #include "databox/boxgeometry.h"
 
+#include "databox/boxkind.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,7 @@ namespace boxgeometry {
 
 namespace {
 
-enum Kind { Word = 0, Phrase = 1, Text = 2, Picture = 3, List = 4 };
+using namespace box;
 
 // The value block: the control beside the header (for a list, the list with its edit line).
 struct Block {
@@ -19,9 +21,9 @@ struct Block {
 Block blockOf(const Layout& l, int kind)
 {
     switch (kind) {
-    case Phrase: return {l.Fras.width, l.Fras.height, l.Fras.height};
-    case Text: return {l.Tex.width, l.Tex.height, l.Tex.height};
-    case Picture: return {l.Border.width, l.Border.height, l.Border.height};
+    case KindPhrase: return {l.Fras.width, l.Fras.height, l.Fras.height};
+    case KindText: return {l.Tex.width, l.Tex.height, l.Tex.height};
+    case KindPicture: return {l.Border.width, l.Border.height, l.Border.height};
     default: return {l.Lis.width, l.Lis.height + Gap + l.Fras.height, l.Lis.height};
     }
 }
@@ -29,9 +31,9 @@ Block blockOf(const Layout& l, int kind)
 void placeBlock(Layout& l, int kind, double left, double top)
 {
     switch (kind) {
-    case Phrase: l.Fras.left = left; l.Fras.top = top; break;
-    case Text: l.Tex.left = left; l.Tex.top = top; break;
-    case Picture: l.Border.left = left; l.Border.top = top; break;
+    case KindPhrase: l.Fras.left = left; l.Fras.top = top; break;
+    case KindText: l.Tex.left = left; l.Tex.top = top; break;
+    case KindPicture: l.Border.left = left; l.Border.top = top; break;
     default:
         l.Lis.left = left;
         l.Lis.top = top;
@@ -50,13 +52,13 @@ double alignAcross(int kind, int alignment, double vw, double hw)
         return 0;
     if (alignment == 2)
         return vw - hw;
-    return kind == Phrase ? (vw - hw) / 2 : std::max(0.0, (vw - hw) / 2 - Gap);
+    return kind == KindPhrase ? (vw - hw) / 2 : std::max(0.0, (vw - hw) / 2 - Gap);
 }
 
 // Header top beside the value; a header higher than the value stands at the top.
 double alignAlong(int kind, int alignment, double vh, double hh)
 {
-    if (kind == Phrase || alignment == 0 || hh >= vh)
+    if (kind == KindPhrase || alignment == 0 || hh >= vh)
         return 0;
     return alignment == 1 ? (vh - hh) / 2 : vh - hh;
 }
@@ -64,15 +66,15 @@ double alignAlong(int kind, int alignment, double vh, double hh)
 void prepare(Layout& l, const Input& in)
 {
     switch (in.kind) {
-    case Phrase:
+    case KindPhrase:
         l.Fras.height = in.headHeight;
         l.Fras.width = in.length;
         break;
-    case Text:
+    case KindText:
         l.Tex.height = in.tall;
         l.Tex.width = in.length;
         break;
-    case Picture:
+    case KindPicture:
         l.Pic.left = 0;
         l.Pic.top = 0;
         if (in.tall == 0 || in.length == 0) {
@@ -85,7 +87,7 @@ void prepare(Layout& l, const Input& in)
         l.Border.height = l.Pic.height + Frame;
         l.Border.width = l.Pic.width + Frame;
         break;
-    case List:
+    case KindList:
         l.Lis.height = in.listHeight < 0 ? in.tall : in.listHeight;
         l.Lis.width = in.length;
         l.Fras.width = in.length;
@@ -96,10 +98,10 @@ void prepare(Layout& l, const Input& in)
 
 void showFor(Layout& l, int kind)
 {
-    l.showFras = kind == Phrase || kind == List;
-    l.showTex = kind == Text;
-    l.showLis = kind == List;
-    l.showBorder = kind == Picture;
+    l.showFras = kind == KindPhrase || kind == KindList;
+    l.showTex = kind == KindText;
+    l.showLis = kind == KindList;
+    l.showBorder = kind == KindPicture;
 }
 
 } // namespace
@@ -108,7 +110,7 @@ double Larger(double a, double b) { return std::max(std::nearbyint(a), std::near
 
 Layout layOut(const Layout& before, const Input& in, bool Autosize)
 {
-    if (in.kind < Word || in.kind > List)
+    if (in.kind < KindWord || in.kind > KindList)
         return before;
 
     Layout l = before;
@@ -120,7 +122,7 @@ Layout layOut(const Layout& before, const Input& in, bool Autosize)
         return l;
 
     const double hw = in.headWidth, hh = in.headHeight;
-    if (in.kind == Word) {
+    if (in.kind == KindWord) {
         l.Hed.left = 0;
         l.Hed.top = 0;
         if (Autosize) {

@@ -1,5 +1,6 @@
 #include "databox/databox.h"
 
+#include "databox/boxkind.h"
 #include "databox/twips.h"
 #include "output/getword.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-enum Kind { KindWord = 0, KindPhrase = 1, KindText = 2, KindPicture = 3, KindList = 4, KindNumber = 5 };
+using namespace box;
 
 // The most items a list holds: its counts are 16-bit numbers.
 constexpr int MaxItems = 32767;

@@ -1,6 +1,7 @@
 // The box's input: mouse, keys and focus of its inner controls, reported as the box's own signals.
 #include "databox/databox.h"
 
+#include "databox/boxkind.h"
 #include "databox/twips.h"
 #include "databox/virtualkey.h"
 
@@ -14,11 +15,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-namespace {
+using namespace box;
 
-constexpr int KindPhrase = 1;
-constexpr int KindText = 2;
-constexpr int KindList = 4;
+namespace {
 
 int buttonBits(Qt::MouseButtons buttons)
 {
@@ -184,11 +183,11 @@ bool DataBox::handleFrasKey(QKeyEvent* event)
     if (event->isAutoRepeat())
         return false;
     const int row = Lis_->currentRow();
-    if (boxType_ == KindList && code == 38 && row > 0) {
+    if (boxType_ == KindList && code == virtualkey::ArrowUp && row > 0) {
         Lis_->setCurrentRow(row - 1);
         return false;
     }
-    if (boxType_ == KindList && code == 40 && row < Lis_->count() - 1) {
+    if (boxType_ == KindList && code == virtualkey::ArrowDown && row < Lis_->count() - 1) {
         Lis_->setCurrentRow(row + 1);
         return false;
     }

@@ -4,6 +4,9 @@
 
 namespace virtualkey {
 
+inline constexpr int ArrowUp = 38;
+inline constexpr int ArrowDown = 40;
+
 // `qtKey` is a Qt::Key value; `keypad` is set for keys of the numeric keypad.
 // Letters of the Russian layout give the code of the Latin key they share.
 // 0 when the key has no code.

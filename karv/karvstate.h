@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "databox/boxkind.h"
+
 namespace karv {
 
 inline constexpr int MaxEntries = 500;     // entries (rows of the value table)
@@ -19,15 +21,9 @@ inline constexpr int MaxTwips = 32767;     // the largest number a karv file can
 
 inline const QString FormRowText = QStringLiteral("000 Форма");
 
-// Box kinds as the box control and the karv file number them.
-enum BoxKind : std::int16_t {
-    KindWord = 0,
-    KindPhrase = 1,
-    KindText = 2,
-    KindPicture = 3,
-    KindList = 4,
-    KindNumber = 5,
-};
+// Box kinds, as the box control numbers them.
+using box::BoxKind;
+using enum box::BoxKind;
 
 // On the control a number box is a phrase box of exactly this width.
 inline constexpr int NumberBoxLength = 500;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "databox/databox.h"
+#include "databox/virtualkey.h"
 
 void View::Box_Change(int slot)
 {
@@ -29,9 +30,9 @@ void View::Box_KeyDown(int slot, int KeyCode, int)
     if (s_.TitleBox != slot + 1)
         return;
     const int p = currentPosition();
-    if (KeyCode == 38 && p > 0)
+    if (KeyCode == virtualkey::ArrowUp && p > 0)
         selectPosition(p - 1);
-    else if (KeyCode == 40 && p >= 0 && p < s_.EntryCount)
+    else if (KeyCode == virtualkey::ArrowDown && p >= 0 && p < s_.EntryCount)
         selectPosition(p + 1);
 }
 
