@@ -29,13 +29,16 @@ QString shownPath(const QString& path)
 bool View::SaveTo(const QString& path)
 {
     GetFormat();
-    if (const std::optional<karvfile::Uncarried> u = karvfile::findUncarried(s_)) {
-        prompter_->message(karvfile::uncarriedMessage(*u, s_), Prompter::Buttons::Ok);
+    // Nothing is written when a value holds a character the file cannot carry; the user
+    // is told where it is.
+    const std::optional<QByteArray> bytes = karvfile::writeKarv(s_, cod_);
+    if (!bytes) {
+        if (const std::optional<karvfile::Uncarried> u = karvfile::findUncarried(s_))
+            prompter_->message(karvfile::uncarriedMessage(*u, s_), Prompter::Buttons::Ok);
         return false;
     }
-    const std::optional<QByteArray> bytes = karvfile::writeKarv(s_, cod_);
     QSaveFile file(path);
-    const bool written = bytes && file.open(QIODevice::WriteOnly)
+    const bool written = file.open(QIODevice::WriteOnly)
                          && file.write(*bytes) == bytes->size() && file.commit();
     if (!written) {
         file.cancelWriting();

@@ -106,7 +106,6 @@ void View::focusBox(int slot)
 
 void View::Reset()
 {
-    s_.Values.clear();
     for (DataBox* box : boxes_)
         box->setLocked(false);
     s_.reset();
@@ -150,13 +149,12 @@ void View::applyFormat(int b)
     try {
         box->ChangeAll(kind, f.Header, f.FormValue, f.HeadPose, length);
     } catch (const std::overflow_error&) {
-        const QSignalBlocker quiet(box);
-        box->ChangeAll(kind, f.Header, QString(), f.HeadPose, length);
-        try {
-            box->ChangeAll(kind, f.Header, f.FormValue, f.HeadPose, length);
-        } catch (const std::overflow_error&) {
-            // Expected: the box keeps the value it cannot show.
+        // Laid out quietly without the value, then given it as fillBox gives it.
+        {
+            const QSignalBlocker quiet(box);
+            box->ChangeAll(kind, f.Header, QString(), f.HeadPose, length);
         }
+        fillBox(b - 1, f.FormValue);
     }
 }
 

@@ -25,24 +25,28 @@ struct ControlPlace {
     const char* name;
     const char* caption;
     int left, top, width, height;
+    int tab;
 };
 
-// The command buttons in tab order, with their places in twips.
+// The command buttons in tab order, with their places in twips and their tab indexes.
 constexpr ControlPlace Buttons[] = {
-    {"AddKarv", "Добавить", 120, 5880, 975, 375},
-    {"DelKarv", "Убрать", 120, 6240, 975, 375},
-    {"AddFrase", "Добавить фразу", 120, 360, 1695, 375},
-    {"AddList", "Добавить список", 3480, 0, 1695, 375},
-    {"AddText", "Добавить текст", 1800, 360, 1695, 375},
-    {"AddPic", "Добавить картинку", 1800, 0, 1695, 375},
-    {"SetPass", "Установить пароль", 5280, 0, 2055, 375},
-    {"AddNum", "Добавить число", 120, 0, 1695, 375},
-    {"Locker", "Фиксировать", 3480, 360, 1695, 375},
-    {"Lift", "Вверх", 1080, 5880, 975, 375},
-    {"Low", "Вниз", 1080, 6240, 975, 375},
-    {"Find", "Найти", 120, 6600, 1095, 375},
-    {"Next", "далее...", 1200, 6600, 855, 375},
+    {"AddKarv", "Добавить", 120, 5880, 975, 375, 1},
+    {"DelKarv", "Убрать", 120, 6240, 975, 375, 2},
+    {"AddFrase", "Добавить фразу", 120, 360, 1695, 375, 3},
+    {"AddList", "Добавить список", 3480, 0, 1695, 375, 4},
+    {"AddText", "Добавить текст", 1800, 360, 1695, 375, 5},
+    {"AddPic", "Добавить картинку", 1800, 0, 1695, 375, 6},
+    {"SetPass", "Установить пароль", 5280, 0, 2055, 375, 11},
+    {"AddNum", "Добавить число", 120, 0, 1695, 375, 60},
+    {"Locker", "Фиксировать", 3480, 360, 1695, 375, 61},
+    {"Lift", "Вверх", 1080, 5880, 975, 375, 62},
+    {"Low", "Вниз", 1080, 6240, 975, 375, 63},
+    {"Find", "Найти", 120, 6600, 1095, 375, 64},
+    {"Next", "далее...", 1200, 6600, 855, 375, 65},
 };
+
+// HeadNam stands among the buttons in the tab order.
+constexpr int HeadNamTab = 7;
 
 constexpr int ClientWidth = 8760;
 constexpr int ClientHeight = 7035;
@@ -273,7 +277,7 @@ QAction* View::menuItem(const char* name) const
     return findChild<QAction*>(QString::fromLatin1(name));
 }
 
-// Tab order: the list, the boxes in output order, then the controls by their tab index.
+// Tab order: the list, the boxes in output order, then the other controls by tab index.
 // A box takes no focus itself, so its value controls stand in the chain in its place; those
 // its kind hides are passed over by Tab, which keeps the chain right after a retype.
 void View::applyTabOrder()
@@ -284,11 +288,14 @@ void View::applyTabOrder()
                  Qt::FindDirectChildrenOnly))
             if (inner->focusPolicy() & Qt::TabFocus)
                 chain << inner;
-    for (const char* name : {"AddKarv", "DelKarv", "AddFrase", "AddList", "AddText", "AddPic"})
-        chain << button(name);
-    chain << headNam_;
-    for (const char* name : {"SetPass", "AddNum", "Locker", "Lift", "Low", "Find", "Next"})
-        chain << button(name);
+    bool headPlaced = false;
+    for (const ControlPlace& c : Buttons) {
+        if (!headPlaced && c.tab > HeadNamTab) {
+            chain << headNam_;
+            headPlaced = true;
+        }
+        chain << button(c.name);
+    }
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }
