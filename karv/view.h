@@ -43,8 +43,6 @@ public:
     QRandomGenerator& random() { return random_; }
     void seedRandom(quint32 seed) { random_.seed(seed); }
 
-    Coder& Cod() { return cod_; }
-
     // Controls, found by tests and by the other subsystems' procedures.
     DataBox* Box(int slot) const { return boxes_.at(static_cast<std::size_t>(slot)); }
     QListWidget* KarvList() const { return karvList_; }
@@ -72,9 +70,6 @@ public:
     double outerHeight() const;
     // Sets the outer size of the window in twips.
     void setOuterSize(double width, double height);
-
-    // The name the karv file dialog offers at its next showing.
-    QString& filesName() { return filesName_; }
 
     // Shared procedures of the main window.
     void Reset();
@@ -158,7 +153,7 @@ private:
     karv::KarvState s_;
     std::unique_ptr<Prompter> prompter_;
     QRandomGenerator random_;
-    Coder cod_;
+    Coder cod_;   // the encoder of the karv file
 
     QListWidget* karvList_ = nullptr;
     QLineEdit* headNam_ = nullptr;
@@ -167,6 +162,7 @@ private:
     std::array<DataBox*, karv::MaxBoxes> boxes_{};
     std::array<QPointF, karv::MaxBoxes> boxAt_{};
 
+    // The name the karv file dialog offers at its next showing.
     QString filesName_ = QStringLiteral("*.karv");
     bool centred_ = false;
     bool resizing_ = false;
