@@ -24,7 +24,7 @@ void View::addBox(int kind, int headPos, int length, int rightMargin, int bottom
     if (!s_.FormEdit)
         return;
     const int k = s_.BoxCount;
-    if (k + 1 >= karv::MaxBoxes)
+    if (k >= karv::MaxAddedBoxes)
         return;
     DataBox* box = Box(k);
     if (titled && k == 0) {
