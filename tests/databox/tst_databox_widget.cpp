@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +14,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include <stdexcept>
-
 using namespace boxtest;
-
-namespace {
-const QChar Sep = DataBox::ItemSep;
-}
 
 class TestBoxInput : public QObject {
     Q_OBJECT
@@ -31,7 +23,7 @@ private slots:
     void typingOverASelectedItem();
     void clickingAnItemPutsItIntoTheEditLine();
     void rightClickKeepsTheListSelection();
-    void refillIsSilent();
+    void refillRaisesOneChangeAndTakesTheFocus();
     void phraseAndTextKeys();
     void textAreaHoldsCrLf();
     void pressInTheEditLineIsInBoxCoordinates();
@@ -142,14 +134,13 @@ void TestBoxInput::rightClickKeepsTheListSelection()
     QVERIFY(lis->item(2)->isSelected());
 }
 
-void TestBoxInput::refillIsSilent()
+// The items come in without a Change of their own; the edit line then takes the focus.
+void TestBoxInput::refillRaisesOneChangeAndTakesTheFocus()
 {
     Shown s;
-    auto* other = new QLineEdit(&s.window);
-    other->move(600, 500);
-    other->show();
-    other->setFocus();
     s.box->ChangeAll(4, "Список", "", 1);
+    QLineEdit* other = s.focusElsewhere();
+    QCOMPARE(s.window.focusWidget(), other);
     QSignalSpy change(s.box, &DataBox::Change);
     s.box->setData(packed({"first", "second"}));
     QCOMPARE(change.count(), 1);
@@ -216,11 +207,11 @@ void TestBoxInput::pressOnThePictureIsInBoxCoordinates()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("pics"));
     QImage(40, 30, QImage::Format_RGB32).save(dir.filePath("pics/cat.bmp"));
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(dir.path());
     Shown s;
-    s.box->ChangeAll(3, "Кот", ".\\pics\\cat.bmp", 1);
-    QDir::setCurrent(before);
+    {
+        const InFolder here(dir.path());
+        s.box->ChangeAll(3, "Кот", ".\\pics\\cat.bmp", 1);
+    }
     auto* pic = s.inner<QLabel>("Pic");
     QCOMPARE(pic->pixmap().size(), QSize(40, 30));
     const float top = float(s.inner<QLabel>("Hed")->height() * 15.0);
@@ -383,11 +374,9 @@ void TestBoxInput::boldHeaderStillFits()
 void TestBoxInput::gotFocusOnceWhenFocusEnters()
 {
     Shown s;
-    auto* other = new QLineEdit(&s.window);
-    other->move(600, 500);
-    other->show();
     s.box->ChangeAll(4, "Список", packed({"a", "b"}), 1);
-    other->setFocus();
+    QLineEdit* other = s.focusElsewhere();
+    QCOMPARE(s.window.focusWidget(), other);
     QSignalSpy got(s.box, &DataBox::GotFocus);
     auto* lis = s.inner<QListWidget>("Lis");
     QTest::mouseClick(lis->viewport(), Qt::LeftButton, {}, lis->visualItemRect(lis->item(1)).center());

@@ -2,8 +2,6 @@
 #include "databox/databox.h"
 #include "support/boxfixture.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -283,8 +281,7 @@ void TestBoxValue::pictureMissingKeepsThePrevious()
     junk.write("not a picture");
     junk.close();
 
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const InFolder here(dir.path());
     DataBox box;
     box.ChangeAll(3, "Картинка", ".\\a.jpg", 1);
     auto* pic = box.findChild<QLabel*>("Pic");
@@ -300,7 +297,6 @@ void TestBoxValue::pictureMissingKeepsThePrevious()
     QCOMPARE(pic->pixmap().size(), QSize(1, 1));
     box.setData("");
     QVERIFY(pic->pixmap().isNull());
-    QDir::setCurrent(before);
 }
 
 void TestBoxValue::valueControlsCarryTheHeader()

@@ -1,8 +1,11 @@
 #pragma once
-// The box control in tests: packed list values and a box shown in a window of its own.
+// The box control in tests: packed list values, a box shown in a window of its own, and a
+// current folder that is given back however the test ends.
 
 #include "databox/databox.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
 #include <QTest>
@@ -37,6 +40,33 @@ struct Shown {
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window);
     }
     template <class T> T* inner(const char* objectName) { return box->findChild<T*>(objectName); }
+
+    // A line edit beside the box that takes the focus away from it.
+    QLineEdit* focusElsewhere()
+    {
+        if (!other) {
+            other = new QLineEdit(&window);
+            other->move(600, 500);
+            other->show();
+        }
+        other->setFocus();
+        return other;
+    }
+
+private:
+    QLineEdit* other = nullptr;
+};
+
+// Picture values are relative to the current folder: work in `path` until the end of the scope.
+class InFolder {
+public:
+    explicit InFolder(const QString& path) { QDir::setCurrent(path); }
+    ~InFolder() { QDir::setCurrent(before); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    const QString before = QDir::currentPath();
 };
 
 } // namespace boxtest
