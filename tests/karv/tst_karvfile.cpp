@@ -5,9 +5,13 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+
 #include "karv/lockpass.h"
 #include "karv/textborder.h"
+#include "support/filelines.h"
 
+using filetest::linesOf;
 using karv::KarvState;
 using karvfile::FileFormat;
 
@@ -74,13 +78,6 @@ KarvState read(const QByteArray& bytes, FileFormat* format = nullptr, int* asked
     if (format)
         *format = f;
     return s;
-}
-
-QList<QByteArray> linesOf(const QByteArray& bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast();   // after the last line end
-    return lines;
 }
 
 // The limits and invariants that every loaded karv keeps, whatever its file held.
