@@ -13,6 +13,7 @@
 #include "karv/lockpass.h"
 #include "karv/textborder.h"
 #include "karv/view.h"
+#include "support/boxfixture.h"
 #include "support/scriptedprompter.h"
 
 namespace {
@@ -152,13 +153,7 @@ struct Window {
             view->selectPosition(p);
     }
 
-    QStringList items() const
-    {
-        QStringList texts;
-        for (int i = 0; i < view->KarvList()->count(); ++i)
-            texts << view->KarvList()->item(i)->text();
-        return texts;
-    }
+    QStringList items() const { return boxtest::itemsOf(view->KarvList()); }
 };
 
 } // namespace

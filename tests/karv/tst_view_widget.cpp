@@ -25,15 +25,20 @@ struct Window : viewtest::Window {
     void addEntry(const QString& title)
     {
         click("AddKarv");
-        auto* fras = box(0)->findChild<QLineEdit*>();
-        fras->clear();
-        viewtest::typeText(fras, title);
+        fras(0)->clear();
+        viewtest::typeText(fras(0), title);
+    }
+
+    void addEntries(const QStringList& titles)
+    {
+        for (const QString& t : titles)
+            addEntry(t);
     }
 };
 
-// Invariants 1 and 2: the positions hold distinct rows 1..EntryCount, and the list
+// The positions hold distinct rows 1..EntryCount, in the order of `titles`, and the list
 // shows the form row and one numbered item per entry.
-void checkInvariants(View& view, const QStringList& titles)
+void checkEntries(View& view, const QStringList& titles)
 {
     const karv::KarvState& s = view.state();
     QCOMPARE(s.EntryCount, titles.size());
@@ -90,14 +95,16 @@ void TestView::startState()
     QVERIFY(s.FormEdit);
     QVERIFY(!s.Changed);
     QCOMPARE(w.view.windowTitle(), QStringLiteral("Карв \"New\""));
-    for (int slot = 0; slot < karv::MaxBoxes; ++slot)
-        QVERIFY(!w.view.findChild<DataBox*>(QStringLiteral("Box(%1)").arg(slot))->isVisible());
-    QVERIFY(w.view.findChild<QObject*>(QStringLiteral("Box(49)")));
-    QVERIFY(w.view.findChild<QPushButton*>(QStringLiteral("Locker"))->font().bold());
+    // Every box control, up to Box(49), exists from the start, hidden.
+    QVERIFY(w.box(49));
+    for (int slot = 0; slot < karv::MaxBoxes; ++slot) {
+        QVERIFY(w.box(slot));
+        QVERIFY(!w.box(slot)->isVisible());
+    }
+    QVERIFY(w.button("Locker")->font().bold());
     QVERIFY(w.view.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(w.view.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(w.view.findChild<QLineEdit*>(QStringLiteral("HeadNam"))->text(),
-             QStringLiteral("Новое поле"));
+    QCOMPARE(w.view.HeadNam()->text(), QStringLiteral("Новое поле"));
     QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mTyp(5)")));
     QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mPos(12)")));
     QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mFront2")));
@@ -129,7 +136,7 @@ void TestView::addWithFormRowPutsEntryFirst()
     w.list()->setCurrentRow(0);
     w.addEntry("c");
     QCOMPARE(w.view.currentPosition(), 1);
-    checkInvariants(w.view, {"c", "a", "b"});
+    checkEntries(w.view, {"c", "a", "b"});
     QVERIFY(w.view.state().Changed);
 }
 
@@ -157,8 +164,7 @@ void TestView::listClickStepsRunOnce()
     Window w;
     w.addTitleBox();
     w.click("AddPic");
-    for (const char* t : {"a", "b", "c"})
-        w.addEntry(QString::fromLatin1(t));
+    w.addEntries({"a", "b", "c"});
     w.list()->setCurrentRow(2);
     QSignalSpy shown(w.box(1), &DataBox::Change);
     if (action == QLatin1String("mouse")) {
@@ -169,7 +175,7 @@ void TestView::listClickStepsRunOnce()
     } else if (action == QLatin1String("program")) {
         w.list()->setCurrentRow(1);
     } else if (action == QLatin1String("arrow")) {
-        QTest::keyClick(w.box(0)->findChild<QLineEdit*>(), Qt::Key_Up);
+        QTest::keyClick(w.fras(0), Qt::Key_Up);
     } else {
         w.click(action);
     }
@@ -203,7 +209,7 @@ void TestView::removeSelects()
     w.list()->setCurrentRow(removed);
     w.click("DelKarv");
     QCOMPARE(w.view.currentPosition(), selected);
-    checkInvariants(w.view, left);
+    checkEntries(w.view, left);
     // The boxes show the selected position.
     const QString shown = w.view.Box(0)->Data();
     QCOMPARE(shown, selected == 0 ? QString() : left[selected - 1]);
@@ -236,26 +242,24 @@ void TestView::moveUpTwice()
 {
     Window w;
     w.addTitleBox();
-    for (const char* t : {"a", "b", "c"})
-        w.addEntry(QString::fromLatin1(t));
+    w.addEntries({"a", "b", "c"});
     w.list()->setCurrentRow(3);
     w.click("Lift");
     w.click("Lift");
     const karv::KarvState& s = w.view.state();
     QCOMPARE((QList<int>{s.EntryOrder(1), s.EntryOrder(2), s.EntryOrder(3)}), (QList<int>{3, 1, 2}));
     QCOMPARE(w.view.currentPosition(), 1);
-    checkInvariants(w.view, {"c", "a", "b"});
+    checkEntries(w.view, {"c", "a", "b"});
     w.click("Low");
     QCOMPARE(w.view.currentPosition(), 2);
-    checkInvariants(w.view, {"a", "c", "b"});
+    checkEntries(w.view, {"a", "c", "b"});
 }
 
 void TestView::moveAtTheEdgesDoesNothing()
 {
     Window w;
     w.addTitleBox();
-    for (const char* t : {"a", "b"})
-        w.addEntry(QString::fromLatin1(t));
+    w.addEntries({"a", "b"});
     const struct { int at; const char* button; } cases[] = {
         {1, "Lift"}, {2, "Low"}, {0, "Lift"}, {0, "Low"}, {0, "DelKarv"}};
     for (const auto& c : cases) {
@@ -264,7 +268,7 @@ void TestView::moveAtTheEdgesDoesNothing()
         w.click(c.button);
         QCOMPARE(w.view.currentPosition(), c.at);
         QVERIFY2(!w.view.state().Changed, c.button);
-        checkInvariants(w.view, {"a", "b"});
+        checkEntries(w.view, {"a", "b"});
     }
 }
 
@@ -272,8 +276,7 @@ void TestView::entryCommandsDoNothingWhenFixed()
 {
     Window w;
     w.addTitleBox();
-    for (const char* t : {"a", "b", "c"})
-        w.addEntry(QString::fromLatin1(t));
+    w.addEntries({"a", "b", "c"});
     w.list()->setCurrentRow(2);
     w.click("Locker");
     QVERIFY(!w.view.state().Editable);
@@ -282,7 +285,7 @@ void TestView::entryCommandsDoNothingWhenFixed()
         w.click(name);
         QCOMPARE(w.view.currentPosition(), 2);
     }
-    checkInvariants(w.view, {"a", "b", "c"});
+    checkEntries(w.view, {"a", "b", "c"});
 }
 
 void TestView::randomSequenceKeepsInvariants()
@@ -320,7 +323,7 @@ void TestView::randomSequenceKeepsInvariants()
             }
             break;
         }
-        checkInvariants(w.view, titles);
+        checkEntries(w.view, titles);
         const int current = w.view.currentPosition();
         QVERIFY(current >= 0 && current <= titles.size());
         QCOMPARE(w.view.Box(0)->Data(), current == 0 ? QString() : titles[current - 1]);
@@ -368,8 +371,7 @@ void TestView::next()
     QFETCH(int, beeps);
     Window w;
     w.addTitleBox();
-    for (const QString& t : titles)
-        w.addEntry(t);
+    w.addEntries(titles);
     w.list()->setCurrentRow(current);
     w.view.state().SearchWord = word;
     w.click("Next");
@@ -382,8 +384,7 @@ void TestView::rightPressOnNextCounts()
 {
     Window w;
     w.addTitleBox();
-    for (const char* t : {"кот", "Котёл", "собака", "скот"})
-        w.addEntry(QString::fromUtf8(t));
+    w.addEntries({"кот", "Котёл", "собака", "скот"});
     w.list()->setCurrentRow(3);
     w.click("Locker");
     w.view.state().SearchWord = QStringLiteral("кот");

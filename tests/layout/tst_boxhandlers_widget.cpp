@@ -18,8 +18,6 @@ using viewtest::typeText;
 struct Window : viewtest::Window {
     Window() { QApplication::setActiveWindow(&view); }
 
-    QLineEdit* fras(int slot) { return box(slot)->findChild<QLineEdit*>(); }
-
     // A title phrase box, a text box and `n` entries titled t1..tn.
     void build(int n)
     {
@@ -152,7 +150,7 @@ void TestBoxHandlers::addingFromAnEntryFocusesTitleBox()
 {
     Window w;
     w.build(0);
-    w.view.findChild<QPushButton*>(QStringLiteral("AddKarv"))->setFocus();
+    w.button("AddKarv")->setFocus();
     // From the form row the focus stays where it was.
     w.click("AddKarv");
     QVERIFY(QApplication::focusWidget() != w.fras(0));
@@ -198,7 +196,7 @@ void TestBoxHandlers::defaultButtonFollowsFocus()
 {
     Window w;
     w.build(1);
-    auto* addKarv = w.view.findChild<QPushButton*>(QStringLiteral("AddKarv"));
+    QPushButton* addKarv = w.button("AddKarv");
     auto* tex = w.box(1)->findChild<QPlainTextEdit*>();
     tex->setFocus();
     QCOMPARE(w.view.defaultButton(), nullptr);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
@@ -12,6 +13,7 @@
 
 #include "databox/databox.h"
 #include "karv/view.h"
+#include "support/boxfixture.h"
 #include "support/scriptedprompter.h"
 
 namespace viewtest {
@@ -42,16 +44,12 @@ struct Window {
     QPushButton* button(const QString& name) { return view.findChild<QPushButton*>(name); }
     void click(const QString& name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     DataBox* box(int slot) { return view.findChild<DataBox*>(QStringLiteral("Box(%1)").arg(slot)); }
+    // The edit line of a box that has one.
+    QLineEdit* fras(int slot) { return box(slot)->findChild<QLineEdit*>(); }
     QListWidget* list() { return view.findChild<QListWidget*>(QStringLiteral("KarvList")); }
 
     // The texts of the entry list, the form row first.
-    QStringList items()
-    {
-        QStringList texts;
-        for (int i = 0; i < list()->count(); ++i)
-            texts << list()->item(i)->text();
-        return texts;
-    }
+    QStringList items() { return boxtest::itemsOf(list()); }
 };
 
 } // namespace viewtest
