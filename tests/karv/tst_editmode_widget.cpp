@@ -1,13 +1,14 @@
 // Fixing and unfixing on the real window, the lock password, the layout snapshot, and the
 // real prompt and message dialogs behind the seam.
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
+#include <optional>
 
 #include "databox/databox.h"
 #include "databox/twips.h"
@@ -27,7 +28,7 @@ struct Window : viewtest::Window {
         int enabled = 0;
         for (const char* name : Guarded)
             enabled += button(name)->isEnabled() ? 1 : 0;
-        enabled += view.findChild<QLineEdit*>(QStringLiteral("HeadNam"))->isEnabled() ? 1 : 0;
+        enabled += view.HeadNam()->isEnabled() ? 1 : 0;
         if (enabled == 7)
             return true;
         if (enabled == 0)
@@ -169,7 +170,7 @@ void TestEditMode::getFormatFormRowAndEntry()
     w.click("AddText");
     w.view.moveBox(1, 3000.4, 1200.6);
     w.box(0)->setData(QStringLiteral("по форме"));
-    w.view.KarvList()->setCurrentRow(0);
+    w.list()->setCurrentRow(0);
     w.click("AddKarv");
     w.box(0)->setData(QStringLiteral("в записи"));
 
@@ -188,7 +189,7 @@ void TestEditMode::getFormatFormRowAndEntry()
 
     // The form row shown: the boxes' values become the form values.
     w.click("Locker");
-    w.view.KarvList()->setCurrentRow(0);
+    w.list()->setCurrentRow(0);
     w.box(1)->setData(QStringLiteral("текст формы"));
     w.click("Locker");
     QCOMPARE(s.Format(2).FormValue, QStringLiteral("текст формы"));
@@ -200,12 +201,12 @@ void TestEditMode::getFormatKinds_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("recorded");
-    QTest::newRow("phrase") << 1 << 0 << 1;
-    QTest::newRow("phrase 500 wide is a number") << 1 << 500 << 5;
-    QTest::newRow("phrase 501 wide") << 1 << 501 << 1;
-    QTest::newRow("text 500 wide") << 2 << 500 << 2;
-    QTest::newRow("list") << 4 << 0 << 4;
-    QTest::newRow("word") << 0 << 0 << 0;
+    QTest::newRow("phrase") << int(karv::KindPhrase) << 0 << int(karv::KindPhrase);
+    QTest::newRow("phrase 500 wide is a number") << int(karv::KindPhrase) << 500 << int(karv::KindNumber);
+    QTest::newRow("phrase 501 wide") << int(karv::KindPhrase) << 501 << int(karv::KindPhrase);
+    QTest::newRow("text 500 wide") << int(karv::KindText) << 500 << int(karv::KindText);
+    QTest::newRow("list") << int(karv::KindList) << 0 << int(karv::KindList);
+    QTest::newRow("word") << int(karv::KindWord) << 0 << int(karv::KindWord);
 }
 
 void TestEditMode::getFormatKinds()

@@ -5,7 +5,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -62,50 +61,45 @@ void TestWindow::menuItems_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<bool>("inMenuBar");
-    const auto items = [](std::initializer_list<const char*> names) {
-        QStringList out;
-        for (const char* n : names)
-            out << QString::fromUtf8(n);
-        return out;
-    };
     QTest::newRow("mKarv") << "mKarv"
-                           << items({"mNew Новый", "mSave Сохранить", "mSaveAs Сохранить как",
-                                     "mLoad Загрузить", "mNaming Назвать", "-",
-                                     "mBoxOrder Порядок для вывода", "mToFileItem Вывод в файл", "-",
-                                     "mExit Выход"})
+                           << QStringList{"mNew Новый", "mSave Сохранить", "mSaveAs Сохранить как",
+                                          "mLoad Загрузить", "mNaming Назвать", "-",
+                                          "mBoxOrder Порядок для вывода",
+                                          "mToFileItem Вывод в файл", "-", "mExit Выход"}
                            << true;
     QTest::newRow("mToFile") << "mToFile"
-                             << items({"mShortList Краткий список", "mLongList Детальный список",
-                                       "mThisEntry Эту запись"})
+                             << QStringList{"mShortList Краткий список",
+                                            "mLongList Детальный список", "mThisEntry Эту запись"}
                              << false;
     QTest::newRow("mCounting") << "mCounting"
-                               << items({"mCount Вхождения", "mEmpty Пустые", "mFull Непустые",
-                                         "mStats Отчёт"})
+                               << QStringList{"mCount Вхождения", "mEmpty Пустые",
+                                              "mFull Непустые", "mStats Отчёт"}
                                << true;
-    QTest::newRow("mHelp") << "mHelp" << items({"mAbout О программе", "mReadme Readme .txt"})
+    QTest::newRow("mHelp") << "mHelp" << QStringList{"mAbout О программе", "mReadme Readme .txt"}
                            << true;
     QTest::newRow("mBox") << "mBox"
-                          << items({"mTypesItem Тип", "mHeadItem Заголовок", "mListItem Список", "-",
-                                    "mFront Заглавный", "mRenew Обновить", "mDelBox Убрать"})
+                          << QStringList{"mTypesItem Тип", "mHeadItem Заголовок",
+                                         "mListItem Список", "-", "mFront Заглавный",
+                                         "mRenew Обновить", "mDelBox Убрать"}
                           << false;
     QTest::newRow("mTypes") << "mTypes"
-                            << items({"mTyp(0) Слово", "mTyp(1) Фраза", "mTyp(2) Текст",
-                                      "mTyp(3) Картинка", "mTyp(4) Список", "mTyp(5) Число"})
+                            << QStringList{"mTyp(0) Слово", "mTyp(1) Фраза", "mTyp(2) Текст",
+                                           "mTyp(3) Картинка", "mTyp(4) Список", "mTyp(5) Число"}
                             << false;
     QTest::newRow("mHead") << "mHead"
-                           << items({"mPos(1) Сверху слева", "mPos(2) Сверху посерёд",
-                                     "mPos(3) Сверху справа", "mPos(4) Слева вверху",
-                                     "mPos(5) Слева посерёд", "mPos(6) Слева внизу",
-                                     "mPos(7) Справа вверху", "mPos(8) Справа посерёд",
-                                     "mPos(9) Справа внизу", "mPos(10) Внизу слева",
-                                     "mPos(11) Внизу посерёд", "mPos(12) Внизу справа"})
+                           << QStringList{"mPos(1) Сверху слева", "mPos(2) Сверху посерёд",
+                                          "mPos(3) Сверху справа", "mPos(4) Слева вверху",
+                                          "mPos(5) Слева посерёд", "mPos(6) Слева внизу",
+                                          "mPos(7) Справа вверху", "mPos(8) Справа посерёд",
+                                          "mPos(9) Справа внизу", "mPos(10) Внизу слева",
+                                          "mPos(11) Внизу посерёд", "mPos(12) Внизу справа"}
                            << false;
     QTest::newRow("mList") << "mList"
-                           << items({"mInsert Вставить элемент", "mAddN Добавить N элементов",
-                                     "mDelItems Удалить выделенное", "mCopyList Копировать",
-                                     "mPasteList Вставить"})
+                           << QStringList{"mInsert Вставить элемент", "mAddN Добавить N элементов",
+                                          "mDelItems Удалить выделенное", "mCopyList Копировать",
+                                          "mPasteList Вставить"}
                            << false;
-    QTest::newRow("mMisk") << "mMisk" << items({"mFront2 Заглавный"}) << false;
+    QTest::newRow("mMisk") << "mMisk" << QStringList{"mFront2 Заглавный"} << false;
 }
 
 // Every menu item under its system name with its caption, in order; the box menus are
@@ -170,7 +164,7 @@ void TestWindow::enterClicksTheDefaultButton()
 {
     Window w;
     QApplication::setActiveWindow(&w.view);
-    auto* head = w.view.findChild<QLineEdit*>(QStringLiteral("HeadNam"));
+    QLineEdit* head = w.view.HeadNam();
     head->setFocus();
     QTest::keyClick(head, Qt::Key_Return);
     QCOMPARE(w.view.state().EntryCount, 1);

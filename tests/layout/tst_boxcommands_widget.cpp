@@ -37,11 +37,11 @@ void TestBoxCommands::firstBox_data()
     QTest::addColumn<int>("headPose");
     QTest::addColumn<bool>("title");
     QTest::addColumn<bool>("tabStop");
-    QTest::newRow("number") << "AddNum" << 1 << 500 << 5 << true << true;
-    QTest::newRow("phrase") << "AddFrase" << 1 << 1700 << 1 << true << true;
-    QTest::newRow("text") << "AddText" << 2 << 3000 << 1 << true << true;
-    QTest::newRow("picture") << "AddPic" << 3 << 0 << 11 << false << false;
-    QTest::newRow("list") << "AddList" << 4 << 1500 << 1 << false << true;
+    QTest::newRow("number") << "AddNum" << int(karv::KindPhrase) << 500 << 5 << true << true;
+    QTest::newRow("phrase") << "AddFrase" << int(karv::KindPhrase) << 1700 << 1 << true << true;
+    QTest::newRow("text") << "AddText" << int(karv::KindText) << 3000 << 1 << true << true;
+    QTest::newRow("picture") << "AddPic" << int(karv::KindPicture) << 0 << 11 << false << false;
+    QTest::newRow("list") << "AddList" << int(karv::KindList) << 1500 << 1 << false << true;
 }
 
 void TestBoxCommands::firstBox()
@@ -54,7 +54,7 @@ void TestBoxCommands::firstBox()
     QFETCH(bool, tabStop);
     Window w;
     w.click("AddKarv");
-    w.view.KarvList()->setCurrentRow(0);
+    w.list()->setCurrentRow(0);
     w.view.state().Changed = false;
     w.click(button);
     const karv::KarvState& s = w.view.state();
@@ -66,7 +66,7 @@ void TestBoxCommands::firstBox()
     QCOMPARE(box->HeadPose(), headPose);
     QCOMPARE(box->Font().Bold(), title);
     QCOMPARE(s.TitleBox, title ? 1 : karv::NoTitleBox);
-    QCOMPARE(w.view.KarvList()->item(1)->text(), title ? QStringLiteral("001 ") : QStringLiteral("001"));
+    QCOMPARE(w.list()->item(1)->text(), title ? QStringLiteral("001 ") : QStringLiteral("001"));
     QCOMPARE(s.OutOrder(1), 1);
     QCOMPARE(s.Format(1).FormValue, kind == karv::KindList ? QString(DataBox::ItemSep) : QString());
     QVERIFY(s.Changed);
@@ -198,7 +198,7 @@ void TestBoxCommands::onlyWhileTheFormRowIsEdited()
     QCOMPARE(w.view.currentPosition(), 1);
     w.click("AddFrase");
     QCOMPARE(w.view.state().BoxCount, 0);
-    w.view.KarvList()->setCurrentRow(0);
+    w.list()->setCurrentRow(0);
     w.click("Locker");
     w.view.AddFrase_Click();
     QCOMPARE(w.view.state().BoxCount, 0);
@@ -209,15 +209,15 @@ void TestBoxCommands::newBoxLeavesEntriesAlone()
     Window w;
     w.click("AddFrase");
     for (const char* v : {"one", "two"}) {
-        w.view.KarvList()->setCurrentRow(w.view.state().EntryCount);
+        w.list()->setCurrentRow(w.view.state().EntryCount);
         w.click("AddKarv");
         w.box(0)->setData(QString::fromLatin1(v));
     }
-    w.view.KarvList()->setCurrentRow(0);
+    w.list()->setCurrentRow(0);
     w.click("AddText");
     const karv::KarvState& s = w.view.state();
     for (int p = 1; p <= 2; ++p) {
-        w.view.KarvList()->setCurrentRow(p);
+        w.list()->setCurrentRow(p);
         QCOMPARE(w.box(0)->Data(), p == 1 ? QStringLiteral("one") : QStringLiteral("two"));
         QCOMPARE(w.box(1)->Data(), QString());
         QCOMPARE(s.Values(s.EntryOrder(p), 2), QString());
