@@ -14,11 +14,14 @@
 #include "karv/textborder.h"
 #include "karv/view.h"
 #include "support/boxfixture.h"
+#include "support/filelines.h"
 #include "support/scriptedprompter.h"
 
 namespace {
 
 using Answer = Prompter::Answer;
+using filetest::contentOf;
+using filetest::linesOf;
 
 const QString AskToSave = QStringLiteral("Карв был изменён. Сохранить?");
 const QString Saved = QStringLiteral("Сохранено успешно.");
@@ -40,19 +43,6 @@ public:
         return ScriptedPrompter::saveFileName(startDir, name);
     }
 };
-
-QByteArray contentOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> linesOf(const QByteArray& bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast();   // after the last line end
-    return lines;
-}
 
 // A window started in a folder of its own, with a name box, a picture box and two entries.
 struct Window {
@@ -424,12 +414,12 @@ void TestCommands::windowRoundTripKeepsEveryField()
     other.view->Locker_Click();
     QVERIFY(other.s().Editable);
     other.saveAs(QStringLiteral("again.karv"));
-    const QByteArray first = contentOf(w.path(QStringLiteral("rich.karv")));
-    const QByteArray second = contentOf(other.path(QStringLiteral("again.karv")));
-    QCOMPARE(linesOf(second).size(), linesOf(first).size());
-    for (int i = 0; i < linesOf(first).size(); ++i)
+    const QList<QByteArray> first = linesOf(contentOf(w.path(QStringLiteral("rich.karv"))));
+    const QList<QByteArray> second = linesOf(contentOf(other.path(QStringLiteral("again.karv"))));
+    QCOMPARE(second.size(), first.size());
+    for (int i = 0; i < first.size(); ++i)
         if (i != 6 + 6 * 6 + 1)   // the password line: a fresh salt each time
-            QCOMPARE(linesOf(second).at(i), linesOf(first).at(i));
+            QCOMPARE(second.at(i), first.at(i));
 }
 
 // A file cut after any of its lines, or inside one, loads into the window within the limits:
