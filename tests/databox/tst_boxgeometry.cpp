@@ -1,9 +1,11 @@
 // The box layout as a pure function: the worked examples and the edges that matter.
 #include "databox/boxgeometry.h"
+#include "databox/boxkind.h"
 
 #include <QTest>
 
 using namespace boxgeometry;
+using enum box::BoxKind;
 
 namespace {
 
@@ -30,9 +32,9 @@ Input input(int kind, int pose, double length, double tall, double hw, double hh
 Rect valueOf(const Layout& l, int kind)
 {
     switch (kind) {
-    case 1: return l.Fras;
-    case 2: return l.Tex;
-    case 3: return l.Border;
+    case KindPhrase: return l.Fras;
+    case KindText: return l.Tex;
+    case KindPicture: return l.Border;
     default: return l.Lis;
     }
 }
@@ -77,45 +79,45 @@ void TestBoxGeometry::placement_data()
     QTest::addColumn<double>("height");
 
     // Text box 3000 x 1300 with a 600 x 195 header, all twelve positions.
-    QTest::newRow("text 1") << 2 << 1 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
-    QTest::newRow("text 2") << 2 << 2 << 3000.0 << 1300.0 << 600.0 << 195.0 << 1100.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
-    QTest::newRow("text 3") << 2 << 3 << 3000.0 << 1300.0 << 600.0 << 195.0 << 2400.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
-    QTest::newRow("text 4") << 2 << 4 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 0.0 << 700.0 << 0.0 << 3700.0 << 1300.0;
-    QTest::newRow("text 5") << 2 << 5 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 552.5 << 700.0 << 0.0 << 3700.0 << 1300.0;
-    QTest::newRow("text 6") << 2 << 6 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 1105.0 << 700.0 << 0.0 << 3700.0 << 1300.0;
-    QTest::newRow("text 7") << 2 << 7 << 3000.0 << 1300.0 << 600.0 << 195.0 << 3100.0 << 0.0 << 0.0 << 0.0 << 3700.0 << 1300.0;
-    QTest::newRow("text 8") << 2 << 8 << 3000.0 << 1300.0 << 600.0 << 195.0 << 3100.0 << 552.5 << 0.0 << 0.0 << 3700.0 << 1300.0;
-    QTest::newRow("text 9") << 2 << 9 << 3000.0 << 1300.0 << 600.0 << 195.0 << 3100.0 << 1105.0 << 0.0 << 0.0 << 3700.0 << 1300.0;
-    QTest::newRow("text 10") << 2 << 10 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 1300.0 << 0.0 << 0.0 << 3000.0 << 1495.0;
-    QTest::newRow("text 11") << 2 << 11 << 3000.0 << 1300.0 << 600.0 << 195.0 << 1100.0 << 1300.0 << 0.0 << 0.0 << 3000.0 << 1495.0;
-    QTest::newRow("text 12") << 2 << 12 << 3000.0 << 1300.0 << 600.0 << 195.0 << 2400.0 << 1300.0 << 0.0 << 0.0 << 3000.0 << 1495.0;
+    QTest::newRow("text 1") << int(KindText) << 1 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
+    QTest::newRow("text 2") << int(KindText) << 2 << 3000.0 << 1300.0 << 600.0 << 195.0 << 1100.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
+    QTest::newRow("text 3") << int(KindText) << 3 << 3000.0 << 1300.0 << 600.0 << 195.0 << 2400.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
+    QTest::newRow("text 4") << int(KindText) << 4 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 0.0 << 700.0 << 0.0 << 3700.0 << 1300.0;
+    QTest::newRow("text 5") << int(KindText) << 5 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 552.5 << 700.0 << 0.0 << 3700.0 << 1300.0;
+    QTest::newRow("text 6") << int(KindText) << 6 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 1105.0 << 700.0 << 0.0 << 3700.0 << 1300.0;
+    QTest::newRow("text 7") << int(KindText) << 7 << 3000.0 << 1300.0 << 600.0 << 195.0 << 3100.0 << 0.0 << 0.0 << 0.0 << 3700.0 << 1300.0;
+    QTest::newRow("text 8") << int(KindText) << 8 << 3000.0 << 1300.0 << 600.0 << 195.0 << 3100.0 << 552.5 << 0.0 << 0.0 << 3700.0 << 1300.0;
+    QTest::newRow("text 9") << int(KindText) << 9 << 3000.0 << 1300.0 << 600.0 << 195.0 << 3100.0 << 1105.0 << 0.0 << 0.0 << 3700.0 << 1300.0;
+    QTest::newRow("text 10") << int(KindText) << 10 << 3000.0 << 1300.0 << 600.0 << 195.0 << 0.0 << 1300.0 << 0.0 << 0.0 << 3000.0 << 1495.0;
+    QTest::newRow("text 11") << int(KindText) << 11 << 3000.0 << 1300.0 << 600.0 << 195.0 << 1100.0 << 1300.0 << 0.0 << 0.0 << 3000.0 << 1495.0;
+    QTest::newRow("text 12") << int(KindText) << 12 << 3000.0 << 1300.0 << 600.0 << 195.0 << 2400.0 << 1300.0 << 0.0 << 0.0 << 3000.0 << 1495.0;
 
     // Phrase box: the edit line is as high as the header; the centre is exact, no vertical alignment.
-    QTest::newRow("phrase 1") << 1 << 1 << 1700.0 << 0.0 << 800.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 1700.0 << 390.0;
-    QTest::newRow("phrase 2") << 1 << 2 << 1700.0 << 0.0 << 800.0 << 195.0 << 450.0 << 0.0 << 0.0 << 195.0 << 1700.0 << 390.0;
-    QTest::newRow("phrase 3") << 1 << 3 << 1700.0 << 0.0 << 800.0 << 195.0 << 900.0 << 0.0 << 0.0 << 195.0 << 1700.0 << 390.0;
-    QTest::newRow("phrase 6") << 1 << 6 << 1700.0 << 0.0 << 800.0 << 195.0 << 0.0 << 0.0 << 900.0 << 0.0 << 2600.0 << 195.0;
-    QTest::newRow("phrase 8") << 1 << 8 << 1700.0 << 0.0 << 800.0 << 195.0 << 1800.0 << 0.0 << 0.0 << 0.0 << 2600.0 << 195.0;
-    QTest::newRow("phrase 11") << 1 << 11 << 1700.0 << 0.0 << 800.0 << 195.0 << 450.0 << 195.0 << 0.0 << 0.0 << 1700.0 << 390.0;
+    QTest::newRow("phrase 1") << int(KindPhrase) << 1 << 1700.0 << 0.0 << 800.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 1700.0 << 390.0;
+    QTest::newRow("phrase 2") << int(KindPhrase) << 2 << 1700.0 << 0.0 << 800.0 << 195.0 << 450.0 << 0.0 << 0.0 << 195.0 << 1700.0 << 390.0;
+    QTest::newRow("phrase 3") << int(KindPhrase) << 3 << 1700.0 << 0.0 << 800.0 << 195.0 << 900.0 << 0.0 << 0.0 << 195.0 << 1700.0 << 390.0;
+    QTest::newRow("phrase 6") << int(KindPhrase) << 6 << 1700.0 << 0.0 << 800.0 << 195.0 << 0.0 << 0.0 << 900.0 << 0.0 << 2600.0 << 195.0;
+    QTest::newRow("phrase 8") << int(KindPhrase) << 8 << 1700.0 << 0.0 << 800.0 << 195.0 << 1800.0 << 0.0 << 0.0 << 0.0 << 2600.0 << 195.0;
+    QTest::newRow("phrase 11") << int(KindPhrase) << 11 << 1700.0 << 0.0 << 800.0 << 195.0 << 450.0 << 195.0 << 0.0 << 0.0 << 1700.0 << 390.0;
 
     // List box 1500 x 2200 with a 500 x 195 header; its block holds the edit line (285 high) too.
-    QTest::newRow("list 2") << 4 << 2 << 1500.0 << 2200.0 << 500.0 << 195.0 << 400.0 << 0.0 << 0.0 << 195.0 << 1500.0 << 2780.0;
-    QTest::newRow("list 4") << 4 << 4 << 1500.0 << 2200.0 << 500.0 << 195.0 << 0.0 << 0.0 << 600.0 << 0.0 << 2100.0 << 2585.0;
-    QTest::newRow("list 5") << 4 << 5 << 1500.0 << 2200.0 << 500.0 << 195.0 << 0.0 << 1002.5 << 600.0 << 0.0 << 2100.0 << 2585.0;
-    QTest::newRow("list 9") << 4 << 9 << 1500.0 << 2200.0 << 500.0 << 195.0 << 1600.0 << 2005.0 << 0.0 << 0.0 << 2100.0 << 2585.0;
-    QTest::newRow("list 12") << 4 << 12 << 1500.0 << 2200.0 << 500.0 << 195.0 << 1000.0 << 2585.0 << 0.0 << 0.0 << 1500.0 << 2780.0;
+    QTest::newRow("list 2") << int(KindList) << 2 << 1500.0 << 2200.0 << 500.0 << 195.0 << 400.0 << 0.0 << 0.0 << 195.0 << 1500.0 << 2780.0;
+    QTest::newRow("list 4") << int(KindList) << 4 << 1500.0 << 2200.0 << 500.0 << 195.0 << 0.0 << 0.0 << 600.0 << 0.0 << 2100.0 << 2585.0;
+    QTest::newRow("list 5") << int(KindList) << 5 << 1500.0 << 2200.0 << 500.0 << 195.0 << 0.0 << 1002.5 << 600.0 << 0.0 << 2100.0 << 2585.0;
+    QTest::newRow("list 9") << int(KindList) << 9 << 1500.0 << 2200.0 << 500.0 << 195.0 << 1600.0 << 2005.0 << 0.0 << 0.0 << 2100.0 << 2585.0;
+    QTest::newRow("list 12") << int(KindList) << 12 << 1500.0 << 2200.0 << 500.0 << 195.0 << 1000.0 << 2585.0 << 0.0 << 0.0 << 1500.0 << 2780.0;
 
     // A header at least as wide as the value stands at left 0; the box is as wide as the header.
-    QTest::newRow("wide header 2") << 1 << 2 << 500.0 << 0.0 << 800.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 800.0 << 390.0;
-    QTest::newRow("wide header 3") << 2 << 3 << 500.0 << 300.0 << 800.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 800.0 << 495.0;
-    QTest::newRow("wide header 11") << 4 << 11 << 500.0 << 300.0 << 800.0 << 195.0 << 0.0 << 685.0 << 0.0 << 0.0 << 800.0 << 880.0;
-    QTest::newRow("wide header 12") << 1 << 12 << 800.0 << 0.0 << 800.0 << 195.0 << 0.0 << 195.0 << 0.0 << 0.0 << 800.0 << 390.0;
+    QTest::newRow("wide header 2") << int(KindPhrase) << 2 << 500.0 << 0.0 << 800.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 800.0 << 390.0;
+    QTest::newRow("wide header 3") << int(KindText) << 3 << 500.0 << 300.0 << 800.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 800.0 << 495.0;
+    QTest::newRow("wide header 11") << int(KindList) << 11 << 500.0 << 300.0 << 800.0 << 195.0 << 0.0 << 685.0 << 0.0 << 0.0 << 800.0 << 880.0;
+    QTest::newRow("wide header 12") << int(KindPhrase) << 12 << 800.0 << 0.0 << 800.0 << 195.0 << 0.0 << 195.0 << 0.0 << 0.0 << 800.0 << 390.0;
     // The header stays inside the box: an almost as wide header does not go left of it,
     // a header higher than the value beside it stands at the top and the box holds it.
-    QTest::newRow("off-centre stops at 0") << 2 << 2 << 3000.0 << 1300.0 << 2950.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
-    QTest::newRow("off-centre just fits") << 2 << 11 << 3000.0 << 1300.0 << 2800.0 << 195.0 << 0.0 << 1300.0 << 0.0 << 0.0 << 3000.0 << 1495.0;
-    QTest::newRow("tall header, middle") << 2 << 5 << 1000.0 << 100.0 << 600.0 << 195.0 << 0.0 << 0.0 << 700.0 << 0.0 << 1700.0 << 195.0;
-    QTest::newRow("tall header, bottom right") << 2 << 9 << 1000.0 << 100.0 << 600.0 << 195.0 << 1100.0 << 0.0 << 0.0 << 0.0 << 1700.0 << 195.0;
+    QTest::newRow("off-centre stops at 0") << int(KindText) << 2 << 3000.0 << 1300.0 << 2950.0 << 195.0 << 0.0 << 0.0 << 0.0 << 195.0 << 3000.0 << 1495.0;
+    QTest::newRow("off-centre just fits") << int(KindText) << 11 << 3000.0 << 1300.0 << 2800.0 << 195.0 << 0.0 << 1300.0 << 0.0 << 0.0 << 3000.0 << 1495.0;
+    QTest::newRow("tall header, middle") << int(KindText) << 5 << 1000.0 << 100.0 << 600.0 << 195.0 << 0.0 << 0.0 << 700.0 << 0.0 << 1700.0 << 195.0;
+    QTest::newRow("tall header, bottom right") << int(KindText) << 9 << 1000.0 << 100.0 << 600.0 << 195.0 << 1100.0 << 0.0 << 0.0 << 0.0 << 1700.0 << 195.0;
 }
 
 void TestBoxGeometry::placement()
@@ -133,7 +135,7 @@ void TestBoxGeometry::placement()
     QTEST(valueOf(l, kind).left, "valueLeft");
     QTEST(valueOf(l, kind).top, "valueTop");
     QCOMPARE(valueOf(l, kind).width, length);
-    QCOMPARE(valueOf(l, kind).height, kind == 1 ? hh : tall);
+    QCOMPARE(valueOf(l, kind).height, kind == KindPhrase ? hh : tall);
     QTEST(l.width, "width");
     QTEST(l.height, "height");
 }
@@ -148,7 +150,7 @@ void TestBoxGeometry::listEditLineFollowsList_data()
 void TestBoxGeometry::listEditLineFollowsList()
 {
     QFETCH(int, pose);
-    const Layout l = layOut(fresh(), input(4, pose, 1500, 2200, 500, 195), true);
+    const Layout l = layOut(fresh(), input(KindList, pose, 1500, 2200, 500, 195), true);
     QCOMPARE(l.Fras.left, l.Lis.left);
     QCOMPARE(l.Fras.top, l.Lis.top + 2200 + Gap);
     QCOMPARE(l.Fras.width, 1500.0);
@@ -158,7 +160,7 @@ void TestBoxGeometry::listEditLineFollowsList()
 
 void TestBoxGeometry::listFollowsTheHeightTheListTook()
 {
-    Input in = input(4, 10, 1500, 2200, 500, 195);
+    Input in = input(KindList, 10, 1500, 2200, 500, 195);
     in.listHeight = 2205;
     Layout before = fresh();
     before.Fras.height = 240;  // left over from an earlier phrase layout
@@ -188,7 +190,7 @@ void TestBoxGeometry::pictureSizes()
     QFETCH(double, picWidth);
     QFETCH(double, picHeight);
 
-    Input in = input(3, 1, length, tall, 500, 195);
+    Input in = input(KindPicture, 1, length, tall, 500, 195);
     in.pictureWidth = 1200;
     in.pictureHeight = 450;
     Layout before = fresh();
@@ -210,7 +212,7 @@ void TestBoxGeometry::emptyPictureBoxHoldsItsHeader_data()
 void TestBoxGeometry::emptyPictureBoxHoldsItsHeader()
 {
     QFETCH(int, pose);
-    const Layout l = layOut(fresh(), input(3, pose, 0, 0, 500, 195), true);
+    const Layout l = layOut(fresh(), input(KindPicture, pose, 0, 0, 500, 195), true);
     QCOMPARE(l.Border, (Rect{pose <= 6 ? 600.0 : 0.0, 0, Frame, Frame}));
     QCOMPARE(l.Hed.top, 0.0);
     QCOMPARE(l.height, 195.0);
@@ -219,8 +221,8 @@ void TestBoxGeometry::emptyPictureBoxHoldsItsHeader()
 
 void TestBoxGeometry::wordBoxIsItsHeader()
 {
-    Layout before = layOut(fresh(), input(2, 5, 3000, 1300, 600, 195), true);
-    const Layout l = layOut(before, input(0, 5, 100, 100, 600, 195), true);
+    Layout before = layOut(fresh(), input(KindText, 5, 3000, 1300, 600, 195), true);
+    const Layout l = layOut(before, input(KindWord, 5, 100, 100, 600, 195), true);
     QCOMPARE(l.Hed, (Rect{0, 0, 600, 195}));
     QCOMPARE(l.width, 600.0);
     QCOMPARE(l.height, 195.0);
@@ -238,8 +240,8 @@ void TestBoxGeometry::positionOutsideRangeMovesNothing_data()
 void TestBoxGeometry::positionOutsideRangeMovesNothing()
 {
     QFETCH(int, pose);
-    const Layout before = layOut(fresh(), input(1, 5, 1700, 0, 800, 195), true);
-    const Layout l = layOut(before, input(2, pose, 3000, 1300, 800, 195), true);
+    const Layout before = layOut(fresh(), input(KindPhrase, 5, 1700, 0, 800, 195), true);
+    const Layout l = layOut(before, input(KindText, pose, 3000, 1300, 800, 195), true);
     QCOMPARE(l.Hed.left, before.Hed.left);
     QCOMPARE(l.Hed.top, before.Hed.top);
     // The text area is sized but stays where it stood; the box keeps its size.
@@ -252,8 +254,8 @@ void TestBoxGeometry::positionOutsideRangeMovesNothing()
 
 void TestBoxGeometry::withoutAutosizeTheBoxKeepsItsSize()
 {
-    const Layout before = layOut(fresh(), input(1, 1, 1700, 0, 800, 195), true);
-    const Layout l = layOut(before, input(1, 4, 1700, 0, 800, 195), false);
+    const Layout before = layOut(fresh(), input(KindPhrase, 1, 1700, 0, 800, 195), true);
+    const Layout l = layOut(before, input(KindPhrase, 4, 1700, 0, 800, 195), false);
     QCOMPARE(l.Fras.left, 900.0);
     QCOMPARE(l.Fras.top, 0.0);
     QCOMPARE(l.width, 1700.0);
@@ -262,8 +264,8 @@ void TestBoxGeometry::withoutAutosizeTheBoxKeepsItsSize()
 
 void TestBoxGeometry::numberKindChangesNothing()
 {
-    const Layout before = layOut(fresh(), input(2, 5, 3000, 1300, 600, 195), true);
-    const Layout l = layOut(before, input(5, 1, 500, 0, 900, 300), true);
+    const Layout before = layOut(fresh(), input(KindText, 5, 3000, 1300, 600, 195), true);
+    const Layout l = layOut(before, input(KindNumber, 1, 500, 0, 900, 300), true);
     QCOMPARE(l.Hed, before.Hed);
     QCOMPARE(l.Tex, before.Tex);
     QCOMPARE(l.width, before.width);
@@ -278,18 +280,18 @@ void TestBoxGeometry::visibilityFollowsKind_data()
     QTest::addColumn<bool>("tex");
     QTest::addColumn<bool>("lis");
     QTest::addColumn<bool>("border");
-    QTest::newRow("word") << 0 << false << false << false << false;
-    QTest::newRow("phrase") << 1 << true << false << false << false;
-    QTest::newRow("text") << 2 << false << true << false << false;
-    QTest::newRow("picture") << 3 << false << false << false << true;
-    QTest::newRow("list") << 4 << true << false << true << false;
+    QTest::newRow("word") << int(KindWord) << false << false << false << false;
+    QTest::newRow("phrase") << int(KindPhrase) << true << false << false << false;
+    QTest::newRow("text") << int(KindText) << false << true << false << false;
+    QTest::newRow("picture") << int(KindPicture) << false << false << false << true;
+    QTest::newRow("list") << int(KindList) << true << false << true << false;
 }
 
 void TestBoxGeometry::visibilityFollowsKind()
 {
     QFETCH(int, kind);
     // Start from a list box, which shows two value controls.
-    const Layout before = layOut(fresh(), input(4, 1, 1500, 2200, 500, 195), true);
+    const Layout before = layOut(fresh(), input(KindList, 1, 1500, 2200, 500, 195), true);
     const Layout l = layOut(before, input(kind, 1, 1500, 1300, 500, 195), true);
     QTEST(l.showFras, "fras");
     QTEST(l.showTex, "tex");

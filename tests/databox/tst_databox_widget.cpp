@@ -1,4 +1,5 @@
 // The box control's input: mouse, keys, focus and the events they raise.
+#include "databox/boxkind.h"
 #include "databox/databox.h"
 #include "support/boxfixture.h"
 
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 using namespace boxtest;
+using enum box::BoxKind;
 
 class TestBoxInput : public QObject {
     Q_OBJECT
@@ -42,7 +44,7 @@ private slots:
 void TestBoxInput::listWalkingArrows()
 {
     Shown s;
-    s.box->ChangeAll(4, "Список", packed({"a", "b", "c"}), 1);
+    s.box->ChangeAll(KindList, "Список", packed({"a", "b", "c"}), 1);
     auto* lis = s.inner<QListWidget>("Lis");
     auto* fras = s.inner<QLineEdit>("Fras");
     lis->setCurrentRow(1);
@@ -85,7 +87,7 @@ void TestBoxInput::listWalkingArrows()
 void TestBoxInput::typingOverASelectedItem()
 {
     Shown s;
-    s.box->ChangeAll(4, "Список", packed({"a", "b", "c"}), 1);
+    s.box->ChangeAll(KindList, "Список", packed({"a", "b", "c"}), 1);
     auto* fras = s.inner<QLineEdit>("Fras");
     s.inner<QListWidget>("Lis")->setCurrentRow(1);
     QCOMPARE(fras->selectedText(), QString("b"));
@@ -99,7 +101,7 @@ void TestBoxInput::typingOverASelectedItem()
 void TestBoxInput::clickingAnItemPutsItIntoTheEditLine()
 {
     Shown s;
-    s.box->ChangeAll(4, "Список", packed({"a", "b", "c"}), 1);
+    s.box->ChangeAll(KindList, "Список", packed({"a", "b", "c"}), 1);
     auto* lis = s.inner<QListWidget>("Lis");
     auto* fras = s.inner<QLineEdit>("Fras");
     QSignalSpy change(s.box, &DataBox::Change);
@@ -122,7 +124,7 @@ void TestBoxInput::clickingAnItemPutsItIntoTheEditLine()
 void TestBoxInput::rightClickKeepsTheListSelection()
 {
     Shown s;
-    s.box->ChangeAll(4, "Список", packed({"a", "b", "c"}), 1);
+    s.box->ChangeAll(KindList, "Список", packed({"a", "b", "c"}), 1);
     auto* lis = s.inner<QListWidget>("Lis");
     lis->item(2)->setSelected(true);
     QSignalSpy up(s.box, &DataBox::MouseUp);
@@ -138,7 +140,7 @@ void TestBoxInput::rightClickKeepsTheListSelection()
 void TestBoxInput::refillRaisesOneChangeAndTakesTheFocus()
 {
     Shown s;
-    s.box->ChangeAll(4, "Список", "", 1);
+    s.box->ChangeAll(KindList, "Список", "", 1);
     QLineEdit* other = s.focusElsewhere();
     QCOMPARE(s.window.focusWidget(), other);
     QSignalSpy change(s.box, &DataBox::Change);
@@ -152,7 +154,7 @@ void TestBoxInput::refillRaisesOneChangeAndTakesTheFocus()
 void TestBoxInput::phraseAndTextKeys()
 {
     Shown s;
-    s.box->ChangeAll(1, "Фраза", "", 1);
+    s.box->ChangeAll(KindPhrase, "Фраза", "", 1);
     QStringList seen;
     connect(s.box, &DataBox::KeyDown, s.box, [&](int code, int) { seen << QString("down %1").arg(code); });
     connect(s.box, &DataBox::Change, s.box, [&] { seen << "change"; });
@@ -162,7 +164,7 @@ void TestBoxInput::phraseAndTextKeys()
     QCOMPARE(s.box->Data(), QString("a"));
 
     seen.clear();
-    s.box->ChangeAll(2, "Текст", "", 1);
+    s.box->ChangeAll(KindText, "Текст", "", 1);
     seen.clear();
     QTest::keyClick(s.inner<QPlainTextEdit>("Tex"), Qt::Key_A);
     QCOMPARE(seen, QStringList{"change"});
@@ -171,7 +173,7 @@ void TestBoxInput::phraseAndTextKeys()
 void TestBoxInput::textAreaHoldsCrLf()
 {
     Shown s;
-    s.box->ChangeAll(2, "Текст", "one\r\ntwo", 1);
+    s.box->ChangeAll(KindText, "Текст", "one\r\ntwo", 1);
     auto* tex = s.inner<QPlainTextEdit>("Tex");
     QCOMPARE(tex->toPlainText(), QString("one\ntwo"));
     QCOMPARE(s.box->Data(), QString("one\r\ntwo"));
@@ -185,7 +187,7 @@ void TestBoxInput::textAreaHoldsCrLf()
 void TestBoxInput::pressInTheEditLineIsInBoxCoordinates()
 {
     Shown s;
-    s.box->ChangeAll(1, "Заголовок", "", 4);
+    s.box->ChangeAll(KindPhrase, "Заголовок", "", 4);
     auto* fras = s.inner<QLineEdit>("Fras");
     const double left = s.inner<QLabel>("Hed")->width() * 15.0 + 100;
     QCOMPARE(fras->x(), qRound(left / 15));
@@ -210,7 +212,7 @@ void TestBoxInput::pressOnThePictureIsInBoxCoordinates()
     Shown s;
     {
         const InFolder here(dir.path());
-        s.box->ChangeAll(3, "Кот", ".\\pics\\cat.bmp", 1);
+        s.box->ChangeAll(KindPicture, "Кот", ".\\pics\\cat.bmp", 1);
     }
     auto* pic = s.inner<QLabel>("Pic");
     QCOMPARE(pic->pixmap().size(), QSize(40, 30));
@@ -235,7 +237,7 @@ void TestBoxInput::pressOnThePictureIsInBoxCoordinates()
 void TestBoxInput::clicksAndDoubleClicks()
 {
     Shown s;
-    s.box->ChangeAll(1, "Заголовок", "", 4);
+    s.box->ChangeAll(KindPhrase, "Заголовок", "", 4);
     auto* hed = s.inner<QLabel>("Hed");
     auto* fras = s.inner<QLineEdit>("Fras");
     QSignalSpy click(s.box, &DataBox::Click);
@@ -269,7 +271,7 @@ void TestBoxInput::doubleClickEndsWithoutASecondClick()
 {
     QFETCH(bool, onHeader);
     Shown s;
-    s.box->ChangeAll(1, "Заголовок", "", 4);
+    s.box->ChangeAll(KindPhrase, "Заголовок", "", 4);
     auto* hed = s.inner<QLabel>("Hed");
     QStringList seen;
     connect(s.box, &DataBox::MouseDown, s.box, [&] { seen << "down"; });
@@ -291,7 +293,7 @@ void TestBoxInput::everyButtonIsReportedOnce_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<int>("bits");
-    for (int kind : {1, 2, 4}) {
+    for (int kind : {KindPhrase, KindText, KindList}) {
         QTest::addRow("kind %d, left", kind) << kind << Qt::LeftButton << 1;
         QTest::addRow("kind %d, right", kind) << kind << Qt::RightButton << 2;
         QTest::addRow("kind %d, middle", kind) << kind << Qt::MiddleButton << 4;
@@ -305,10 +307,10 @@ void TestBoxInput::everyButtonIsReportedOnce()
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, bits);
     Shown s;
-    s.box->ChangeAll(kind, "Заголовок", kind == 4 ? packed({"a", "b"}) : QString("text"), 1);
-    QWidget* value = kind == 1   ? static_cast<QWidget*>(s.inner<QLineEdit>("Fras"))
-                     : kind == 2 ? s.inner<QPlainTextEdit>("Tex")->viewport()
-                                 : s.inner<QListWidget>("Lis")->viewport();
+    s.box->ChangeAll(kind, "Заголовок", kind == KindList ? packed({"a", "b"}) : QString("text"), 1);
+    QWidget* value = kind == KindPhrase ? static_cast<QWidget*>(s.inner<QLineEdit>("Fras"))
+                     : kind == KindText ? s.inner<QPlainTextEdit>("Tex")->viewport()
+                                        : s.inner<QListWidget>("Lis")->viewport();
     const QPoint at = value->mapTo(&s.window, QPoint(4, 4));
     QStringList seen;
     QPointF where;
@@ -330,7 +332,7 @@ void TestBoxInput::everyButtonIsReportedOnce()
 void TestBoxInput::clickIntoTheTextAreaSelectsAll()
 {
     Shown s;
-    s.box->ChangeAll(2, "Текст", "hello world", 1);
+    s.box->ChangeAll(KindText, "Текст", "hello world", 1);
     auto* tex = s.inner<QPlainTextEdit>("Tex");
     for (int i = 0; i < 2; ++i) {
         QTest::mouseClick(tex->viewport(), Qt::LeftButton, {}, QPoint(10 + 20 * i, 5));
@@ -342,7 +344,7 @@ void TestBoxInput::clickIntoTheTextAreaSelectsAll()
 void TestBoxInput::lockedMakesTextsReadOnly()
 {
     Shown s;
-    s.box->ChangeAll(1, "Фраза", "keep", 1);
+    s.box->ChangeAll(KindPhrase, "Фраза", "keep", 1);
     QVERIFY(!s.box->Locked());
     s.box->setLocked(true);
     QVERIFY(s.box->Locked());
@@ -359,7 +361,7 @@ void TestBoxInput::lockedMakesTextsReadOnly()
 void TestBoxInput::boldHeaderStillFits()
 {
     DataBox box;
-    box.ChangeAll(1, "Очень длинный заголовок поля", "", 8);
+    box.ChangeAll(KindPhrase, "Очень длинный заголовок поля", "", 8);
     auto* hed = box.findChild<QLabel*>("Hed");
     const int plain = hed->width();
     box.Font().setBold(true);
@@ -374,7 +376,7 @@ void TestBoxInput::boldHeaderStillFits()
 void TestBoxInput::gotFocusOnceWhenFocusEnters()
 {
     Shown s;
-    s.box->ChangeAll(4, "Список", packed({"a", "b"}), 1);
+    s.box->ChangeAll(KindList, "Список", packed({"a", "b"}), 1);
     QLineEdit* other = s.focusElsewhere();
     QCOMPARE(s.window.focusWidget(), other);
     QSignalSpy got(s.box, &DataBox::GotFocus);

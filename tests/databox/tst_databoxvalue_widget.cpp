@@ -1,4 +1,5 @@
 // The box control's value: kinds, packed lists, list members, pictures.
+#include "databox/boxkind.h"
 #include "databox/databox.h"
 #include "support/boxfixture.h"
 
@@ -16,6 +17,7 @@
 #include <stdexcept>
 
 using namespace boxtest;
+using enum box::BoxKind;
 
 namespace {
 const QChar Sep = DataBox::ItemSep;
@@ -52,11 +54,11 @@ void TestBoxValue::changeAllDefaults_data()
     QTest::addColumn<int>("wantLength");
     QTest::addColumn<int>("wantTall");
     QTest::addColumn<int>("wantPose");
-    QTest::newRow("text, no sizes") << 2 << 1 << 0 << 3000 << 1300 << 1;
-    QTest::newRow("phrase of 500 at 5") << 1 << 5 << 500 << 500 << 0 << 5;
-    QTest::newRow("picture, natural") << 3 << 2 << 0 << 0 << 0 << 2;
-    QTest::newRow("word at 0") << 0 << 0 << 0 << 100 << 100 << 1;
-    QTest::newRow("list") << 4 << 12 << 0 << 1500 << 2200 << 12;
+    QTest::newRow("text, no sizes") << int(KindText) << 1 << 0 << 3000 << 1300 << 1;
+    QTest::newRow("phrase of 500 at 5") << int(KindPhrase) << 5 << 500 << 500 << 0 << 5;
+    QTest::newRow("picture, natural") << int(KindPicture) << 2 << 0 << 0 << 0 << 2;
+    QTest::newRow("word at 0") << int(KindWord) << 0 << 0 << 100 << 100 << 1;
+    QTest::newRow("list") << int(KindList) << 12 << 0 << 1500 << 2200 << 12;
 }
 
 void TestBoxValue::changeAllDefaults()
@@ -65,7 +67,7 @@ void TestBoxValue::changeAllDefaults()
     QFETCH(int, pos);
     QFETCH(int, length);
     DataBox box;
-    box.ChangeAll(2, "Прежнее", "", 3, 4000, 4000);
+    box.ChangeAll(KindText, "Прежнее", "", 3, 4000, 4000);
     box.ChangeAll(kind, "Имя", "", pos, length);
     QCOMPARE(box.BoxType(), kind);
     QCOMPARE(box.Header(), QString("Имя"));
@@ -79,11 +81,11 @@ void TestBoxValue::changeAllRaisesChangeTwiceWhenTheTextIsNew_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("changes");
-    QTest::newRow("phrase, new text") << 1 << "кот" << 2;
-    QTest::newRow("phrase, same text") << 1 << "" << 1;
-    QTest::newRow("text, new text") << 2 << "a\r\nb" << 2;
-    QTest::newRow("list, silent refill") << 4 << "x" << 1;
-    QTest::newRow("word") << 0 << "x" << 1;
+    QTest::newRow("phrase, new text") << int(KindPhrase) << "кот" << 2;
+    QTest::newRow("phrase, same text") << int(KindPhrase) << "" << 1;
+    QTest::newRow("text, new text") << int(KindText) << "a\r\nb" << 2;
+    QTest::newRow("list, silent refill") << int(KindList) << "x" << 1;
+    QTest::newRow("word") << int(KindWord) << "x" << 1;
 }
 
 void TestBoxValue::changeAllRaisesChangeTwiceWhenTheTextIsNew()
@@ -120,7 +122,7 @@ void TestBoxValue::listNormalisation()
     QFETCH(QString, value);
     QFETCH(QStringList, items);
     DataBox box;
-    box.ChangeAll(4, "Список", "", 1);
+    box.ChangeAll(KindList, "Список", "", 1);
     QSignalSpy change(&box, &DataBox::Change);
     box.setData(value);
     QTEST(box.Data(), "data");
@@ -137,7 +139,7 @@ void TestBoxValue::listNormalisation()
 void TestBoxValue::itemsAreTrimmedAndTheNextEditStoresThem()
 {
     DataBox box;
-    box.ChangeAll(4, "Список", packed({"  a  ", "b"}), 1);
+    box.ChangeAll(KindList, "Список", packed({"  a  ", "b"}), 1);
     QCOMPARE(box.Listing(1), QString("a"));
     QCOMPARE(box.Data(), packed({"  a  ", "b"}));
     box.AddItem("c");
@@ -147,7 +149,7 @@ void TestBoxValue::itemsAreTrimmedAndTheNextEditStoresThem()
 void TestBoxValue::addItem()
 {
     DataBox box;
-    box.ChangeAll(4, "Список", packed({"a", "b"}), 1);
+    box.ChangeAll(KindList, "Список", packed({"a", "b"}), 1);
     auto* fras = box.findChild<QLineEdit*>("Fras");
     QSignalSpy change(&box, &DataBox::Change);
     box.AddItem("z");
@@ -161,7 +163,7 @@ void TestBoxValue::addItem()
     QCOMPARE(box.ListIndex(), std::optional<int>(1));
 
     DataBox phrase;
-    phrase.ChangeAll(1, "Фраза", "p", 1);
+    phrase.ChangeAll(KindPhrase, "Фраза", "p", 1);
     QSignalSpy quiet(&phrase, &DataBox::Change);
     phrase.AddItem("z");
     phrase.AddItem("z", 0);
@@ -172,7 +174,7 @@ void TestBoxValue::addItem()
 void TestBoxValue::delSelectedKeepsTheUnselected()
 {
     DataBox box;
-    box.ChangeAll(4, "Список", packed({"i0", "i1", "i2", "i3", "i4"}), 1);
+    box.ChangeAll(KindList, "Список", packed({"i0", "i1", "i2", "i3", "i4"}), 1);
     auto* lis = box.findChild<QListWidget*>("Lis");
     auto* fras = box.findChild<QLineEdit*>("Fras");
     lis->setCurrentRow(1);
@@ -196,7 +198,7 @@ void TestBoxValue::delSelectedKeepsTheUnselected()
 void TestBoxValue::delSelectedOfAllEmptiesTheList()
 {
     DataBox box;
-    box.ChangeAll(4, "Список", packed({"a", "b", "c"}), 1);
+    box.ChangeAll(KindList, "Список", packed({"a", "b", "c"}), 1);
     box.findChild<QListWidget*>("Lis")->selectAll();
     box.DelSelected();
     QCOMPARE(box.Data(), QString());
@@ -213,7 +215,7 @@ void TestBoxValue::delSelectedOfAllEmptiesTheList()
 void TestBoxValue::callerErrorsLeaveTheBoxUnchanged()
 {
     DataBox box;
-    box.ChangeAll(4, "Список", packed({"a", "b"}), 1);
+    box.ChangeAll(KindList, "Список", packed({"a", "b"}), 1);
     QSignalSpy change(&box, &DataBox::Change);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, box.Listing(0));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, box.DelItem(2));
@@ -232,7 +234,7 @@ void TestBoxValue::callerErrorsLeaveTheBoxUnchanged()
 void TestBoxValue::tooManyItemsAreRefused()
 {
     DataBox box;
-    box.ChangeAll(4, "Список", packed({"a"}), 1);
+    box.ChangeAll(KindList, "Список", packed({"a"}), 1);
     const QString huge = QString(32768, Sep);
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, box.setData(huge));
     // The value was stored, the list was left as it was.
@@ -247,7 +249,7 @@ void TestBoxValue::tooManyItemsAreRefused()
 void TestBoxValue::otherKindsHaveNoList()
 {
     DataBox box;
-    box.ChangeAll(2, "Текст", packed({"a", "b"}), 1);
+    box.ChangeAll(KindText, "Текст", packed({"a", "b"}), 1);
     QCOMPARE(box.ListCount(), 0);
     QCOMPARE(box.Listing(1), QString());
     QCOMPARE(box.ListIndex(), std::nullopt);
@@ -256,9 +258,9 @@ void TestBoxValue::otherKindsHaveNoList()
 void TestBoxValue::retypingAListKeepsTheCurrentItem()
 {
     DataBox box;
-    box.ChangeAll(4, "Список", packed({"a", "b", "c"}), 1);
+    box.ChangeAll(KindList, "Список", packed({"a", "b", "c"}), 1);
     box.findChild<QListWidget*>("Lis")->setCurrentRow(1);
-    box.setBoxType(2);
+    box.setBoxType(KindText);
     QCOMPARE(box.Data(), QString("b"));
     QCOMPARE(box.findChild<QPlainTextEdit*>("Tex")->toPlainText(), QString("b"));
     QVERIFY(box.findChild<QListWidget*>("Lis")->isHidden());
@@ -283,7 +285,7 @@ void TestBoxValue::pictureMissingKeepsThePrevious()
 
     const InFolder here(dir.path());
     DataBox box;
-    box.ChangeAll(3, "Картинка", ".\\a.jpg", 1);
+    box.ChangeAll(KindPicture, "Картинка", ".\\a.jpg", 1);
     auto* pic = box.findChild<QLabel*>("Pic");
     auto* border = box.findChild<QFrame*>("Border");
     QCOMPARE(pic->pixmap().size(), QSize(20, 10));
@@ -302,7 +304,7 @@ void TestBoxValue::pictureMissingKeepsThePrevious()
 void TestBoxValue::valueControlsCarryTheHeader()
 {
     DataBox box;
-    box.ChangeAll(1, "Имя", "", 1);
+    box.ChangeAll(KindPhrase, "Имя", "", 1);
     QCOMPARE(box.findChild<QLineEdit*>("Fras")->accessibleName(), QString("Имя"));
     box.setHeader("Фамилия");
     for (const char* name : {"Fras", "Tex", "Lis", "Pic"})
@@ -324,7 +326,7 @@ void TestBoxValue::settersLayOutAgain()
 {
     QFETCH(QString, member);
     DataBox box;
-    box.ChangeAll(2, "Текст", "x", 1);
+    box.ChangeAll(KindText, "Текст", "x", 1);
     auto* hed = box.findChild<QLabel*>("Hed");
     auto* tex = box.findChild<QPlainTextEdit*>("Tex");
     const QRect texBefore = tex->geometry();
