@@ -157,7 +157,12 @@ void View::mLoad_Click()
 // pictures, since the box table is only a snapshot while the layout is edited.
 void View::mNaming_Click()
 {
-    s_.KarvName = prompter_->getString(QString(), false);
+    // Closed without OK: the karv keeps its name and its picture values.
+    const std::optional<QString> name =
+        prompter_->getString(QString(), QStringLiteral("Название карва:"), false);
+    if (!name)
+        return;
+    s_.KarvName = *name;
     showCaption();
     const QString folder = QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\');
     for (int b = 1; b <= s_.BoxCount; ++b) {

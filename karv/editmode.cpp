@@ -23,8 +23,12 @@ std::int16_t storedTwips(double tw)
 void View::TurnEdit(bool fix)
 {
     if (!s_.LockPass.isEmpty() && !fix) {
-        const QString typed = prompter_->getString(QString(), true);
-        if (!lockpass::verify(typed, s_.LockPass)) {
+        // A closed question is no wrong password: the karv simply stays fixed.
+        const std::optional<QString> typed =
+            prompter_->getString(QString(), QStringLiteral("Пароль карва:"), true);
+        if (!typed)
+            return;
+        if (!lockpass::verify(*typed, s_.LockPass)) {
             prompter_->message(QStringLiteral("Неверный пароль!"), Prompter::Buttons::Ok);
             return;
         }
@@ -68,7 +72,12 @@ void View::Locker_Click()
 
 void View::SetPass_Click()
 {
-    const QString typed = prompter_->getString(QString(), true);
+    // Closed without OK: the lock stays as it was. An empty OK removes the lock.
+    const std::optional<QString> answer =
+        prompter_->getString(QString(), QStringLiteral("Новый пароль (пусто — без пароля):"), true);
+    if (!answer)
+        return;
+    const QString& typed = *answer;
     if (typed.isEmpty()) {
         s_.LockPass.clear();
     } else {

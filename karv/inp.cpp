@@ -1,5 +1,6 @@
 #include "karv/inp.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -14,34 +15,53 @@ Inp::Inp(QWidget* parent)
     setModal(true);
     setAccessibleName(QStringLiteral("Ввод"));
 
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("Label"));
+    label_->setGeometry(twips::toPixels(120, this), twips::toPixels(90, this),
+                        twips::toPixels(4455, this), twips::toPixels(255, this));
+    label_->hide();
+
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("Text"));
     text_->setAccessibleName(QStringLiteral("Текст"));
-    text_->setGeometry(twips::toPixels(120, this), twips::toPixels(120, this),
-                       twips::toPixels(4455, this), twips::toPixels(285, this));
+    label_->setBuddy(text_);
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
-    ok_->setGeometry(twips::toPixels(1560, this), twips::toPixels(480, this),
-                     twips::toPixels(1335, this), twips::toPixels(375, this));
     ok_->setDefault(true);
     // The text box keeps the focus while the prompt is up; Enter or a click confirms.
     ok_->setFocusPolicy(Qt::NoFocus);
     connect(ok_, &QPushButton::clicked, this, &Inp::Ok_Click);
 
-    setFixedSize(twips::toPixels(4680, this), twips::toPixels(930, this));
+    placeControls(false);
 }
 
-void Inp::GetString(const QString& caption, bool masked)
+// Without a label the prompt keeps its classic size; a label takes a line above the text.
+void Inp::placeControls(bool labelled)
+{
+    const int shift = labelled ? 300 : 0;
+    label_->setVisible(labelled);
+    text_->setGeometry(twips::toPixels(120, this), twips::toPixels(120 + shift, this),
+                       twips::toPixels(4455, this), twips::toPixels(285, this));
+    ok_->setGeometry(twips::toPixels(1560, this), twips::toPixels(480 + shift, this),
+                     twips::toPixels(1335, this), twips::toPixels(375, this));
+    setFixedSize(twips::toPixels(4680, this), twips::toPixels(930 + shift, this));
+}
+
+bool Inp::GetString(const QString& caption, const QString& label, bool masked)
 {
     // A close other than by OK must never hand back a text confirmed earlier.
     frase_.clear();
     text_->clear();
     text_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     setWindowTitle(caption);
-    exec();
+    label_->setText(label);
+    text_->setAccessibleName(label.isEmpty() ? QStringLiteral("Текст") : label);
+    placeControls(!label.isEmpty());
+    const bool confirmed = exec() == QDialog::Accepted;
     // A typed password must not linger in the hidden dialog.
     text_->clear();
+    return confirmed;
 }
 
 void Inp::showEvent(QShowEvent* event)

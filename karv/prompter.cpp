@@ -50,13 +50,16 @@ Inp* QtPrompter::inp()
     return inp_;
 }
 
-QString QtPrompter::getString(const QString& caption, bool masked)
+std::optional<QString> QtPrompter::getString(const QString& caption, const QString& label,
+                                             bool masked)
 {
     Inp* dialog = inp();
-    dialog->GetString(caption, masked);
+    const bool confirmed = dialog->GetString(caption, label, masked);
     const QString text = dialog->Frase();
     if (masked)
         dialog->clearFrase();
+    if (!confirmed)
+        return std::nullopt;
     return text;
 }
 
@@ -115,4 +118,18 @@ QAction* QtPrompter::popup(QMenu* menu, const QPoint& globalPos)
 void QtPrompter::beep()
 {
     QApplication::beep();
+}
+
+// Until the order dialog exists the order stays as it is and no field is chosen.
+QList<int> QtPrompter::getOrder(const QStringList& headers)
+{
+    QList<int> order;
+    for (int i = 0; i < headers.size(); ++i)
+        order << i;
+    return order;
+}
+
+std::optional<QList<int>> QtPrompter::getFields(const QStringList&)
+{
+    return std::nullopt;
 }

@@ -3,9 +3,11 @@
 // the one-line prompt, the file dialogs, popup menus and the beep. The program uses the
 // Qt dialogs; tests put a scripted prompter in their place.
 
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QAction;
@@ -22,14 +24,23 @@ public:
 
     // A message box titled "Ordolin" without an icon; the first button is the default.
     virtual Answer message(const QString& text, Buttons buttons) = 0;
-    // The text confirmed in the one-line prompt; empty when it was closed other than by OK.
-    virtual QString getString(const QString& caption, bool masked) = 0;
+    // The one-line prompt with a label saying what it asks: the text confirmed with OK, or
+    // nothing when it was closed any other way (the caller then changes nothing).
+    virtual std::optional<QString> getString(const QString& caption, const QString& label,
+                                             bool masked) = 0;
     // The chosen full path, or nothing when the dialog was cancelled.
     virtual std::optional<QString> openFileName(const QString& startDir, const QString& name) = 0;
     virtual std::optional<QString> saveFileName(const QString& startDir, const QString& name) = 0;
     // The chosen item of a popup menu at a global position, or null.
     virtual QAction* popup(QMenu* menu, const QPoint& globalPos) = 0;
     virtual void beep() = 0;
+
+    // The output order dialog in order mode, given the box headers in output order: the
+    // order as the user left it, as indexes into `headers`. It has no cancel.
+    virtual QList<int> getOrder(const QStringList& headers) = 0;
+    // The same dialog in fields mode: the indexes of the chosen lines when it was closed
+    // with OK (possibly none), or nothing when it was closed any other way.
+    virtual std::optional<QList<int>> getFields(const QStringList& headers) = 0;
 };
 
 // The real dialogs, owned by `parent` (the main window).
@@ -39,11 +50,14 @@ public:
     ~QtPrompter() override;
 
     Answer message(const QString& text, Buttons buttons) override;
-    QString getString(const QString& caption, bool masked) override;
+    std::optional<QString> getString(const QString& caption, const QString& label,
+                                     bool masked) override;
     std::optional<QString> openFileName(const QString& startDir, const QString& name) override;
     std::optional<QString> saveFileName(const QString& startDir, const QString& name) override;
     QAction* popup(QMenu* menu, const QPoint& globalPos) override;
     void beep() override;
+    QList<int> getOrder(const QStringList& headers) override;
+    std::optional<QList<int>> getFields(const QStringList& headers) override;
 
     // The prompt dialog, created on first use and then kept.
     Inp* inp();

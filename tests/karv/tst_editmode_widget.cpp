@@ -256,7 +256,7 @@ void TestEditMode::inpConfirmsAndCancels()
         QTest::keyClicks(text, "Karv one");
         QTest::keyClick(text, Qt::Key_Return);
     });
-    QCOMPARE(prompter.getString(QString(), false), QStringLiteral("Karv one"));
+    QCOMPARE(prompter.getString(QString(), QString(), false), QStringLiteral("Karv one"));
     QVERIFY(textHadFocus);
     QCOMPARE(inp->Frase(), QStringLiteral("Karv one"));
 
@@ -267,17 +267,23 @@ void TestEditMode::inpConfirmsAndCancels()
         QTest::keyClicks(text, "two");
         QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Ok")), Qt::LeftButton);
     });
-    QCOMPARE(prompter.getString(QString(), false), QStringLiteral("two"));
+    QCOMPARE(prompter.getString(QString(), QString(), false), QStringLiteral("two"));
 
-    // Escape and the close button give the empty text, never an earlier one.
+    // An empty OK is an answer, told apart from a close.
+    whenModal([](QWidget* modal) {
+        QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("Text")), Qt::Key_Return);
+    });
+    QCOMPARE(prompter.getString(QString(), QString(), false), std::optional<QString>(QString()));
+
+    // Escape and the close button are no answer, and never give an earlier text.
     whenModal([](QWidget* modal) {
         QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("Text")), "typed");
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    QCOMPARE(prompter.getString(QString(), false), QString());
+    QCOMPARE(prompter.getString(QString(), QString(), false), std::nullopt);
     QCOMPARE(inp->Frase(), QString());
     whenModal([](QWidget* modal) { modal->close(); });
-    QCOMPARE(prompter.getString(QString(), false), QString());
+    QCOMPARE(prompter.getString(QString(), QString(), false), std::nullopt);
     QVERIFY(!inp->isVisible());
 }
 
@@ -293,7 +299,7 @@ void TestEditMode::inpMasksThePassword()
         QTest::keyClicks(text, "tiger7");
         QTest::keyClick(text, Qt::Key_Enter);
     });
-    QCOMPARE(prompter.getString(QString(), true), QStringLiteral("tiger7"));
+    QCOMPARE(prompter.getString(QString(), QString(), true), QStringLiteral("tiger7"));
     QCOMPARE(echo, QLineEdit::Password);
     // Nothing of the password stays in the dialog once it is answered.
     QCOMPARE(prompter.inp()->Frase(), QString());
@@ -303,7 +309,7 @@ void TestEditMode::inpMasksThePassword()
         echo = modal->findChild<QLineEdit*>(QStringLiteral("Text"))->echoMode();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    prompter.getString(QString(), false);
+    prompter.getString(QString(), QString(), false);
     QCOMPARE(echo, QLineEdit::Normal);
 }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "karv/prompter.h"
@@ -19,6 +20,7 @@ public:
     };
     struct Request {
         QString caption;
+        QString label;
         bool masked;
     };
     struct FileRequest {
@@ -28,7 +30,12 @@ public:
     };
 
     QQueue<Answer> answers;
-    QQueue<QString> strings;
+    // Answers of the one-line prompt; nothing stands for a prompt closed without OK.
+    QQueue<std::optional<QString>> strings;
+    // Answers of the order dialog (indexes into the headers); an empty queue keeps the order.
+    QQueue<QList<int>> orders;
+    // Answers of the fields dialog; an empty queue answers as a closed dialog would.
+    QQueue<std::optional<QList<int>>> fields;
     QQueue<std::optional<QString>> files;
     // The objectName of the item to choose in the next popup; empty chooses nothing.
     QQueue<QString> choices;
@@ -37,6 +44,8 @@ public:
     QList<Request> requests;
     QList<FileRequest> fileRequests;
     QList<QMenu*> popups;
+    QList<QStringList> orderRequests;
+    QList<QStringList> fieldRequests;
     int beeps = 0;
 
     Answer message(const QString& text, Buttons buttons) override
@@ -52,10 +61,11 @@ public:
         return Answer::Cancel;
     }
 
-    QString getString(const QString& caption, bool masked) override
+    std::optional<QString> getString(const QString& caption, const QString& label,
+                                     bool masked) override
     {
-        requests.append({caption, masked});
-        return strings.isEmpty() ? QString() : strings.dequeue();
+        requests.append({caption, label, masked});
+        return strings.isEmpty() ? std::nullopt : strings.dequeue();
     }
 
     std::optional<QString> openFileName(const QString& startDir, const QString& name) override
@@ -78,6 +88,23 @@ public:
     }
 
     void beep() override { ++beeps; }
+
+    QList<int> getOrder(const QStringList& headers) override
+    {
+        orderRequests.append(headers);
+        if (!orders.isEmpty())
+            return orders.dequeue();
+        QList<int> same;
+        for (int i = 0; i < headers.size(); ++i)
+            same << i;
+        return same;
+    }
+
+    std::optional<QList<int>> getFields(const QStringList& headers) override
+    {
+        fieldRequests.append(headers);
+        return fields.isEmpty() ? std::nullopt : fields.dequeue();
+    }
 
     QStringList texts() const
     {
