@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextDocument>
 
@@ -160,14 +161,20 @@ void DataBox::Refresh(bool Autosize)
     if (boxType_ < KindWord || boxType_ > KindList)
         return;
 
+    // A value put into the control stays the value as given: the control may show it in its
+    // own form (the text area ends its lines with CR LF), but only typing changes it.
     switch (boxType_) {
     case KindPhrase:
-        if (Fras_->text() != data_)
+        if (Fras_->text() != data_) {
+            const QScopedValueRollback<bool> putting(putting_, true);
             Fras_->setText(data_);
+        }
         break;
     case KindText:
-        if (textOfArea() != data_)
+        if (textOfArea() != data_) {
+            const QScopedValueRollback<bool> putting(putting_, true);
             Tex_->setPlainText(toArea(data_));
+        }
         break;
     case KindPicture:
         loadPicture();

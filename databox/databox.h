@@ -145,6 +145,8 @@ private:
     bool locked_ = false;
     int itemCount_ = 0;
     bool filling_ = false;
+    // True while Refresh puts the value into the edit line or the text area.
+    bool putting_ = false;
 
     // The last mouse event reported from an inner control, to know it when it bubbles up.
     struct Echo {

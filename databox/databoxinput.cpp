@@ -206,7 +206,8 @@ void DataBox::onFocusChanged(QWidget* old, QWidget* now)
 void DataBox::onFrasChanged(const QString& text)
 {
     if (boxType_ == KindPhrase) {
-        data_ = text;
+        if (!putting_)
+            data_ = text;
         emit Change();
     } else if (boxType_ == KindList && !filling_) {
         if (QListWidgetItem* current = Lis_->currentItem())
@@ -220,7 +221,8 @@ void DataBox::onTexChanged()
 {
     if (boxType_ != KindText)
         return;
-    data_ = textOfArea();
+    if (!putting_)
+        data_ = textOfArea();
     emit Change();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <stdexcept>
 
@@ -63,9 +64,12 @@ void View::ShowEntry(int p)
 {
     const QPointer<QWidget> focused = focusWidget();
     QStringList unshown;
-    for (int b = 1; b <= s_.BoxCount; ++b)
-        if (!fillBox(b - 1, p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b)))
-            unshown << Box(b - 1)->Header();
+    {
+        const QScopedValueRollback<bool> showing(showing_, true);
+        for (int b = 1; b <= s_.BoxCount; ++b)
+            if (!fillBox(b - 1, p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b)))
+                unshown << Box(b - 1)->Header();
+    }
     if (focused && focused != focusWidget() && focused->isVisible() && focused->isEnabled())
         focused->setFocus(Qt::OtherFocusReason);
     for (const QString& header : unshown)
@@ -141,6 +145,7 @@ void View::Organize()
 // every Organize tells the user.
 void View::applyFormat(int b)
 {
+    const QScopedValueRollback<bool> showing(showing_, true);
     DataBox* box = Box(b - 1);
     const karv::BoxFormat& f = s_.Format(b);
     const bool number = f.Kind == karv::KindNumber;

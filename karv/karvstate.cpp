@@ -68,6 +68,18 @@ bool exchangeEntries(KarvState& s, int p)
     return true;
 }
 
+bool storeValue(KarvState& s, int p, int b, const QString& value)
+{
+    if (p < 0 || p > s.EntryCount || b < 1 || b > MaxBoxes)
+        return false;
+    QString& cell = p == 0 ? s.Format(b).FormValue : s.Values(s.EntryOrder(p), b);
+    if (cell == value)
+        return false;
+    cell = value;
+    s.Changed = true;
+    return true;
+}
+
 QString Zeroes(int n, int w)
 {
     QString text = QString::number(n);

@@ -123,6 +123,11 @@ bool removeEntry(KarvState& s, int p);
 // Exchanges the entries at positions p and p + 1; false when either is not an entry.
 bool exchangeEntries(KarvState& s, int p);
 
+// Stores a box's value for list position p (0 = the form row) and box b. Only a value that
+// differs from the cell is a change: then the cell takes it, Changed is set and the result
+// is true. A value equal to the cell (an entry being shown) changes nothing.
+bool storeValue(KarvState& s, int p, int b, const QString& value);
+
 // Decimal text of n with leading zeros up to width w; a longer text is returned whole.
 QString Zeroes(int n, int w);
 

@@ -280,7 +280,7 @@ QAction* View::menuItem(const char* name) const
 // Tab order: the list, the boxes in output order, then the other controls by tab index.
 // A box takes no focus itself, so its value controls stand in the chain in its place; those
 // its kind hides are passed over by Tab, which keeps the chain right after a retype.
-void View::applyTabOrder()
+QList<QWidget*> View::tabChain() const
 {
     QList<QWidget*> chain{karvList_};
     for (int k = 1; k <= s_.BoxCount; ++k)
@@ -296,8 +296,34 @@ void View::applyTabOrder()
         }
         chain << button(c.name);
     }
+    return chain;
+}
+
+void View::applyTabOrder()
+{
+    const QList<QWidget*> chain = tabChain();
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
+}
+
+// Tab and Shift+Tab walk the chain as a ring, so that Tab from the last control comes round
+// to the entry list; Qt's own chain also holds the inner controls of unused boxes, which
+// would stand between the two ends.
+bool View::focusNextPrevChild(bool next)
+{
+    const QList<QWidget*> chain = tabChain();
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    if (at < 0)
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype n = chain.size();
+    for (qsizetype step = 1; step < n; ++step) {
+        QWidget* w = chain[(at + (next ? step : n - step)) % n];
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 void View::Form_Load()

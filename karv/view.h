@@ -133,6 +133,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
@@ -143,6 +144,7 @@ private:
     void setDefaultButton(QPushButton* button);
     void addBox(int kind, int headPos, int length, int rightMargin, int bottomMargin,
                 bool titled);
+    QList<QWidget*> tabChain() const;
     void applyTabOrder();
     void focusBox(int slot);
     void applyFormat(int b);
@@ -164,6 +166,9 @@ private:
 
     // The name the karv file dialog offers at its next showing.
     QString filesName_ = QStringLiteral("*.karv");
+    // True while the boxes are given the values of a position or of the box table: what
+    // they report back then is no change by the user.
+    bool showing_ = false;
     bool centred_ = false;
     bool resizing_ = false;
     bool ending_ = false;

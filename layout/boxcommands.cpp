@@ -46,7 +46,10 @@ void View::addBox(int kind, int headPos, int length, int rightMargin, int bottom
                              ? QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\')
                                    + HeadNam()->text()
                              : HeadNam()->text();
+    // The new box starts with an empty form value; adding it is a change of the karv even
+    // where its slot's old form value was empty already.
     box->ChangeAll(kind, head, QString(), headPos, length);
+    s_.Changed = true;
     box->show();
     applyTabOrder();
 }

@@ -9,20 +9,19 @@
 #include "databox/databox.h"
 #include "databox/virtualkey.h"
 
+// Showing an entry puts every value into its box and each comes back here; only a value
+// that differs from what the karv holds is stored and marks the karv changed.
 void View::Box_Change(int slot)
 {
     const int p = currentPosition();
     const int b = slot + 1;
     const QString value = Box(slot)->Data();
-    if (p >= 1 && p <= s_.EntryCount)
-        s_.Values(s_.EntryOrder(p), b) = value;
-    else if (p == 0)
-        s_.Format(b).FormValue = value;
+    if (showing_ || !karv::storeValue(s_, p, b, value))
+        return;
     if (s_.TitleBox == b && p >= 1 && p < KarvList()->count()) {
         const QSignalBlocker blocker(KarvList());
         KarvList()->item(p)->setText(karv::Zeroes(p, 3) + QLatin1Char(' ') + value);
     }
-    s_.Changed = true;
 }
 
 void View::Box_KeyDown(int slot, int KeyCode, int)

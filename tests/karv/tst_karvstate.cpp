@@ -75,6 +75,9 @@ private slots:
     void randomOperationsKeepTheOrderSound();
 
     void resetKeepsWhatItShould();
+
+    void storeValue_data();
+    void storeValue();
 };
 
 void TestKarvState::zeroes_data()
@@ -290,6 +293,48 @@ void TestKarvState::resetKeepsWhatItShould()
     QVERIFY(s.KarvPath.isEmpty());
     QVERIFY(s.Editable && s.FormEdit && !s.Changed);
     QVERIFY(s.Values(1, 1).isEmpty());
+}
+
+void TestKarvState::storeValue_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("entry, same value") << 2 << "b2" << false;
+    QTest::newRow("entry, new value") << 2 << "b2x" << true;
+    QTest::newRow("entry, line ends differ") << 1 << "a\r\nb" << true;
+    QTest::newRow("form row, same value") << 0 << "form" << false;
+    QTest::newRow("form row, new value") << 0 << "" << true;
+    QTest::newRow("no selection") << -1 << "x" << false;
+    QTest::newRow("beyond the entries") << 3 << "x" << false;
+}
+
+// A value equal to its cell is no change; a different one is stored in the cell of the
+// entry's row (not of its position) and marks the karv changed.
+void TestKarvState::storeValue()
+{
+    QFETCH(int, position);
+    QFETCH(QString, value);
+    QFETCH(bool, stored);
+    KarvState s;
+    s.BoxCount = 1;
+    s.Format(1).FormValue = QStringLiteral("form");
+    insertEntryAfter(s, 0);
+    insertEntryAfter(s, 0);   // position 1 is row 2, position 2 is row 1
+    s.Values(2, 1) = QStringLiteral("a\nb");
+    s.Values(1, 1) = QStringLiteral("b2");
+    const KarvState before = s;
+    QCOMPARE(karv::storeValue(s, position, 1, value), stored);
+    QCOMPARE(s.Changed, stored);
+    if (!stored) {
+        QVERIFY(s.Values == before.Values);
+        QCOMPARE(s.Format(1).FormValue, before.Format(1).FormValue);
+    } else if (position == 0) {
+        QCOMPARE(s.Format(1).FormValue, value);
+    } else {
+        QCOMPARE(s.Values(s.EntryOrder(position), 1), value);
+        QCOMPARE(s.Values(s.EntryOrder(3 - position), 1), before.Values(before.EntryOrder(3 - position), 1));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestKarvState)

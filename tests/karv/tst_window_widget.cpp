@@ -25,6 +25,8 @@ private slots:
     void resizeLimits();
     void enterClicksTheDefaultButton();
     void tabVisitsBoxesInOutputOrder();
+    void tabCycleIsClosed_data();
+    void tabCycleIsClosed();
 };
 
 void TestWindow::controlsAtTheirPlaces_data()
@@ -184,14 +186,12 @@ void TestWindow::enterClicksTheDefaultButton()
     QCOMPARE(w.list()->currentRow(), 2);
 }
 
-void TestWindow::tabVisitsBoxesInOutputOrder()
+namespace {
+
+// A phrase, a number, a picture, a text and a list box, in the output order 5, 2, 3, 4, 1.
+void layFiveBoxes(View& view)
 {
-    Window w;
-    w.view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.view));
-    karv::KarvState& s = w.view.state();
-    // A phrase, a number, a picture, a text and a list box, visited in the order 5, 2, 4, 1
-    // with the picture box, which takes no focus, in between.
+    karv::KarvState& s = view.state();
     const int kinds[] = {karv::KindPhrase, karv::KindNumber, karv::KindPicture, karv::KindText,
                          karv::KindList};
     for (int b = 1; b <= 5; ++b)
@@ -204,7 +204,26 @@ void TestWindow::tabVisitsBoxesInOutputOrder()
     const int order[] = {5, 2, 3, 4, 1};
     for (int k = 1; k <= 5; ++k)
         s.OutOrder(k) = static_cast<std::int16_t>(order[k - 1]);
-    w.view.Organize();
+    view.Organize();
+}
+
+// The control with the focus, named with its box when it is inside one.
+QString focusName()
+{
+    QWidget* f = QApplication::focusWidget();
+    auto* box = f ? qobject_cast<DataBox*>(f->parentWidget()) : nullptr;
+    return box ? box->objectName() + QLatin1Char('/') + f->objectName()
+               : f ? f->objectName() : QString();
+}
+
+} // namespace
+
+void TestWindow::tabVisitsBoxesInOutputOrder()
+{
+    Window w;
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    layFiveBoxes(w.view);
     QCOMPARE(w.view.Box(1)->Length(), karv::NumberBoxLength);
     QVERIFY(w.view.Box(1)->Font().Bold());
     QVERIFY(!w.view.Box(0)->Font().Bold());
@@ -215,13 +234,55 @@ void TestWindow::tabVisitsBoxesInOutputOrder()
         QWidget* f = QApplication::focusWidget();
         QVERIFY(f);
         QTest::keyClick(f, Qt::Key_Tab);
-        f = QApplication::focusWidget();
-        auto* box = f ? qobject_cast<DataBox*>(f->parentWidget()) : nullptr;
-        visited << (box ? box->objectName() + QLatin1Char('/') + f->objectName()
-                        : f ? f->objectName() : QString());
+        visited << focusName();
     }
     QCOMPARE(visited, (QStringList{"Box(4)/Fras", "Box(4)/Lis", "Box(1)/Fras", "Box(3)/Tex",
                                    "Box(0)/Fras", "AddKarv"}));
+}
+
+void TestWindow::tabCycleIsClosed_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("editable") << false;
+    QTest::newRow("fixed") << true;
+}
+
+// Tab from the last control comes round to the entry list, and Tab and Shift+Tab visit the
+// same controls in opposite orders.
+void TestWindow::tabCycleIsClosed()
+{
+    QFETCH(bool, fixed);
+    Window w;
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    layFiveBoxes(w.view);
+    if (fixed)
+        w.view.Locker_Click();
+
+    auto cycle = [](Qt::KeyboardModifiers mods) {
+        QStringList seen{focusName()};
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+            if (focusName() == seen.first())
+                break;
+            seen << focusName();
+        }
+        return seen;
+    };
+    w.button("Next")->setFocus();
+    QTest::keyClick(w.button("Next"), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("KarvList"));
+
+    const QStringList forward = cycle(Qt::NoModifier);
+    QCOMPARE(focusName(), QStringLiteral("KarvList"));
+    QCOMPARE(forward.last(), QStringLiteral("Next"));
+    QStringList backward = cycle(Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("KarvList"));
+    std::reverse(backward.begin() + 1, backward.end());
+    QCOMPARE(backward, forward);
+    QCOMPARE(forward.mid(1, 5), (QStringList{"Box(4)/Fras", "Box(4)/Lis", "Box(1)/Fras",
+                                             "Box(3)/Tex", "Box(0)/Fras"}));
+    QCOMPARE(forward.contains(QStringLiteral("AddFrase")), !fixed);
 }
 
 QTEST_MAIN(TestWindow)
