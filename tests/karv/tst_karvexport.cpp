@@ -1,0 +1,109 @@
+// The export of entries: list items, the CSV's exact bytes and the JSON's shape.
+#include "karv/karvexport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+const QChar Sep(11);
+
+// A phrase, a list and a picture box; the output order puts the list first.
+karv::KarvState sample()
+{
+    karv::KarvState s;
+    s.reset();
+    s.KarvName = QStringLiteral("Книги");
+    s.BoxCount = 3;
+    s.Format(1) = {karv::KindPhrase, QStringLiteral("Название"), 1, QString(), 0, 0};
+    s.Format(2) = {karv::KindList, QStringLiteral("Жанры"), 1, QString(), 0, 0};
+    s.Format(3) = {karv::KindPicture, QStringLiteral("Обложка"), 1, QString(), 0, 0};
+    s.OutOrder(1) = 2;
+    s.OutOrder(2) = 1;
+    s.OutOrder(3) = 3;
+    s.TitleBox = 1;
+    s.EntryCount = 2;
+    // Rows and list positions differ: position 1 is row 2.
+    s.EntryOrder(1) = 2;
+    s.EntryOrder(2) = 1;
+    s.Values(2, 1) = QStringLiteral("Он сказал \"нет\", и всё");
+    s.Values(2, 2) = Sep + QStringLiteral("проза") + Sep + QStringLiteral("  роман ");
+    s.Values(2, 3) = QStringLiteral(".\\Книги\\обл.jpg");
+    s.Values(1, 1) = QStringLiteral("Вторая");
+    return s;
+}
+
+} // namespace
+
+class TestKarvExport : public QObject {
+    Q_OBJECT
+private slots:
+    void listItems_data();
+    void listItems();
+    void csvBytes();
+    void jsonShape();
+};
+
+void TestKarvExport::listItems_data()
+{
+    QTest::addColumn<QString>("packed");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("three items") << Sep + QString("a") + Sep + "b" + Sep + "c" << QStringList{"a", "b", "c"};
+    QTest::newRow("items trimmed") << Sep + QString("  a  ") + Sep + "b" << QStringList{"a", "b"};
+    QTest::newRow("no separator in front") << QString("x") + Sep + "y" << QStringList{"x", "y"};
+    QTest::newRow("empty value: one empty item") << QString() << QStringList{""};
+    QTest::newRow("empty items kept") << Sep + QString() + Sep + "b" + Sep << QStringList{"", "b", ""};
+}
+
+void TestKarvExport::listItems()
+{
+    QFETCH(QString, packed);
+    QFETCH(QStringList, items);
+    QCOMPARE(karvexport::listItems(packed), items);
+}
+
+void TestKarvExport::csvBytes()
+{
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "\"Жанры\",\"Название\",\"Обложка\"\r\n"
+        "\"проза; роман\",\"Он сказал \"\"нет\"\", и всё\",\".\\Книги\\обл.jpg\"\r\n"
+        "\"\",\"Вторая\",\"\"\r\n";
+    QCOMPARE(karvexport::toCsv(sample()), expected);
+}
+
+void TestKarvExport::jsonShape()
+{
+    QJsonParseError error;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(karvexport::toJson(sample(), karvfile::FileFormat::Current), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject karv = doc.object();
+    QCOMPARE(karv.value("name").toString(), QStringLiteral("Книги"));
+    QCOMPARE(karv.value("format").toInt(), 1);
+
+    const QJsonArray boxes = karv.value("boxes").toArray();
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes.at(0).toObject().value("box").toInt(), 2);
+    QCOMPARE(boxes.at(0).toObject().value("kind").toString(), QStringLiteral("list"));
+    QCOMPARE(boxes.at(1).toObject().value("header").toString(), QStringLiteral("Название"));
+    QCOMPARE(boxes.at(1).toObject().value("title").toBool(), true);
+    QCOMPARE(boxes.at(2).toObject().value("title").toBool(), false);
+
+    const QJsonArray entries = karv.value("entries").toArray();
+    QCOMPARE(entries.size(), 2);
+    const QJsonArray first = entries.at(0).toArray();
+    QCOMPARE(first.at(0).toArray(), QJsonArray({"проза", "роман"}));
+    QCOMPARE(first.at(1).toString(), QStringLiteral("Он сказал \"нет\", и всё"));
+    QCOMPARE(first.at(2).toString(), QStringLiteral(".\\Книги\\обл.jpg"));
+    QCOMPARE(entries.at(1).toArray().at(1).toString(), QStringLiteral("Вторая"));
+
+    const QJsonObject older =
+        QJsonDocument::fromJson(karvexport::toJson(sample(), karvfile::FileFormat::Older)).object();
+    QCOMPARE(older.value("format").toInt(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestKarvExport)
+#include "tst_karvexport.moc"

@@ -1,0 +1,235 @@
+// karvtool run as a process: its CSV and JSON exports of a karv with every kind of box, read
+// back by Python's csv and json modules; its check of whole and damaged files; its usage.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "karv/karvfile.h"
+
+namespace {
+
+const QChar Sep(11);
+
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+Run karvtool(const QStringList& args) { return run(QStringLiteral(KARVTOOL), args); }
+
+// One box of each kind, Cyrillic throughout, a multi-line text and a two-item list; the
+// output order differs from the box order.
+karv::KarvState everyKind()
+{
+    karv::KarvState s;
+    s.reset();
+    s.KarvName = QStringLiteral("Книги");
+    s.BoxCount = 6;
+    s.Format(1) = {karv::KindWord, QStringLiteral("Раздел"), 1, QString(), 100, 100};
+    s.Format(2) = {karv::KindPhrase, QStringLiteral("Название"), 2, QString(), 100, 600};
+    s.Format(3) = {karv::KindText, QStringLiteral("Отзыв"), 4, QString(), 100, 1200};
+    s.Format(4) = {karv::KindPicture, QStringLiteral("Обложка"), 1, QString(), 4000, 100};
+    s.Format(5) = {karv::KindList, QStringLiteral("Жанры"), 10, Sep, 4000, 2500};
+    s.Format(6) = {karv::KindNumber, QStringLiteral("Год"), 5, QString(), 100, 3000};
+    s.TitleBox = 2;
+    const int order[] = {2, 6, 5, 3, 4, 1};
+    for (int k = 1; k <= 6; ++k)
+        s.OutOrder(k) = static_cast<std::int16_t>(order[k - 1]);
+    s.EntryCount = 2;
+    for (int p = 1; p <= 2; ++p)
+        s.EntryOrder(p) = static_cast<std::int16_t>(p);
+    s.Values(1, 2) = QStringLiteral("Мастер и Маргарита, \"роман\"");
+    s.Values(1, 3) = QStringLiteral("Первая строка\r\nвторая; с точкой с запятой\r\n\tтретья");
+    s.Values(1, 4) = QStringLiteral(".\\Книги\\мастер.jpg");
+    s.Values(1, 5) = Sep + QStringLiteral("роман") + Sep + QStringLiteral("мистика");
+    s.Values(1, 6) = QStringLiteral("1967");
+    s.Values(2, 2) = QStringLiteral("Ёлка");
+    s.Values(2, 5) = Sep + QStringLiteral("стихи");
+    return s;
+}
+
+// The table as a reader of the CSV must see it: the headers, then each entry.
+const QList<QStringList> ExpectedRows = {
+    {"Название", "Год", "Жанры", "Отзыв", "Обложка", "Раздел"},
+    {"Мастер и Маргарита, \"роман\"", "1967", "роман; мистика",
+     "Первая строка\r\nвторая; с точкой с запятой\r\n\tтретья", ".\\Книги\\мастер.jpg", ""},
+    {"Ёлка", "", "стихи", "", "", ""},
+};
+
+QList<QStringList> rowsOf(const QJsonArray& array)
+{
+    QList<QStringList> rows;
+    for (const QJsonValue& r : array) {
+        QStringList row;
+        for (const QJsonValue& cell : r.toArray())
+            row << cell.toString();
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList stringsOf(const QJsonValue& v)
+{
+    QStringList out;
+    for (const QJsonValue& s : v.toArray())
+        out << s.toString();
+    return out;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestKarvtool : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void exportReadBackByPython();
+    void check_data();
+    void check();
+    void usage_data();
+    void usage();
+
+private:
+    QTemporaryDir dir_;
+    QString karvPath_;
+    QByteArray karvBytes_;
+};
+
+void TestKarvtool::init()
+{
+    QVERIFY(dir_.isValid());
+    karvPath_ = dir_.filePath(QStringLiteral("books.karv"));
+    karvBytes_ = *karvfile::writeKarv(everyKind(), Coder());
+    QVERIFY(writeFile(karvPath_, karvBytes_));
+}
+
+void TestKarvtool::exportReadBackByPython()
+{
+    const Run csv = karvtool({QStringLiteral("export"), karvPath_, QStringLiteral("--csv")});
+    QCOMPARE(csv.code, 0);
+    const Run json = karvtool({QStringLiteral("export"), karvPath_, QStringLiteral("--json")});
+    QCOMPARE(json.code, 0);
+    const QString csvPath = dir_.filePath(QStringLiteral("books.csv"));
+    const QString jsonPath = dir_.filePath(QStringLiteral("books.json"));
+    QVERIFY(writeFile(csvPath, csv.out));
+    QVERIFY(writeFile(jsonPath, json.out));
+
+    const Run python = run(QStringLiteral(PYTHON3), {QStringLiteral(READBACK), csvPath, jsonPath});
+    QVERIFY2(python.code == 0, python.err.constData());
+    const QJsonObject seen = QJsonDocument::fromJson(python.out).object();
+
+    QVERIFY(seen.value("bom").toBool());
+    QCOMPARE(rowsOf(seen.value("csv").toArray()), ExpectedRows);
+
+    const QJsonObject karv = seen.value("json").toObject();
+    QCOMPARE(karv.value("name").toString(), QStringLiteral("Книги"));
+    QCOMPARE(karv.value("format").toInt(), 1);
+    const QJsonArray boxes = karv.value("boxes").toArray();
+    QStringList headers, kinds;
+    for (const QJsonValue& b : boxes) {
+        headers << b.toObject().value("header").toString();
+        kinds << b.toObject().value("kind").toString();
+    }
+    QCOMPARE(headers, ExpectedRows.at(0));
+    QCOMPARE(kinds, QStringList({"phrase", "number", "list", "text", "picture", "word"}));
+    QVERIFY(boxes.at(0).toObject().value("title").toBool());
+
+    const QJsonArray entries = karv.value("entries").toArray();
+    QCOMPARE(entries.size(), 2);
+    const QJsonArray first = entries.at(0).toArray();
+    QCOMPARE(first.at(0).toString(), ExpectedRows.at(1).at(0));
+    QCOMPARE(stringsOf(first.at(2)), QStringList({"роман", "мистика"}));
+    QCOMPARE(first.at(3).toString(), ExpectedRows.at(1).at(3));
+    QCOMPARE(first.at(4).toString(), ExpectedRows.at(1).at(4));
+    QCOMPARE(stringsOf(entries.at(1).toArray().at(2)), QStringList({"стихи"}));
+
+    // The export only reads.
+    QFile karvFile(karvPath_);
+    QVERIFY(karvFile.open(QIODevice::ReadOnly));
+    QCOMPARE(karvFile.readAll(), karvBytes_);
+}
+
+void TestKarvtool::check_data()
+{
+    QTest::addColumn<QString>("damage");   // how the file is spoilt before the check
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("says");
+
+    QTest::newRow("whole") << "" << 0
+                           << QStringList{"Формат: 1", "Карв: «Книги»", "Полей: 6", "Записей: 2", "Цел: да"};
+    // 6 + 6 x 6 + 2 = 44 lines before the values; the file is cut in the second entry.
+    QTest::newRow("cut") << "cut" << 1
+                         << QStringList{"Полей: 6", "Цел: нет",
+                                        "Первая повреждённая строка: 51 (запись 2, поле 1): строки нет"};
+    QTest::newRow("missing") << "missing" << 1 << QStringList{"Цел: нет", "файл не прочесть"};
+    QTest::newRow("a folder") << "folder" << 1 << QStringList{"Цел: нет"};
+}
+
+void TestKarvtool::check()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, code);
+    QFETCH(QStringList, says);
+    QString path = karvPath_;
+    if (damage == "cut") {
+        const QList<QByteArray> lines = karvBytes_.split('\n');
+        QVERIFY(writeFile(path, lines.mid(0, 50).join('\n') + '\n'));
+    } else if (damage == "missing") {
+        path = dir_.filePath(QStringLiteral("none.karv"));
+    } else if (damage == "folder") {
+        path = dir_.filePath(QStringLiteral("folder.karv"));
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder.karv")));
+    }
+    const Run r = karvtool({QStringLiteral("check"), path});
+    QCOMPARE(r.code, code);
+    const QString out = QString::fromUtf8(r.out);
+    for (const QString& s : says)
+        QVERIFY2(out.contains(s), qPrintable(out));
+}
+
+void TestKarvtool::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::newRow("help") << QStringList{"--help"} << 0;
+    QTest::newRow("nothing") << QStringList{} << 2;
+    QTest::newRow("export without a form") << QStringList{"export", "x.karv"} << 2;
+    QTest::newRow("export with both forms") << QStringList{"export", "x.karv", "--csv", "--json"} << 2;
+    QTest::newRow("two files") << QStringList{"check", "a.karv", "b.karv"} << 2;
+    QTest::newRow("unknown command") << QStringList{"write", "x.karv"} << 2;
+}
+
+void TestKarvtool::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    const Run r = karvtool(args);
+    QCOMPARE(r.code, code);
+    if (code == 0)
+        QVERIFY(QString::fromUtf8(r.out).contains("karvtool check ФАЙЛ.karv"));
+    else
+        QVERIFY(QString::fromUtf8(r.err).contains("karvtool --help"));
+}
+
+QTEST_GUILESS_MAIN(TestKarvtool)
+#include "tst_karvtool.moc"

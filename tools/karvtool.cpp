@@ -1,0 +1,180 @@
+// karvtool: a karv file seen from the command line, without the window. Reads the file
+// through the program's own reader and writes only to the standard output; it never
+// writes a karv.
+//   karvtool export FILE.karv --csv|--json
+//   karvtool check FILE.karv
+//   karvtool --help
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+#include "coder/coder.h"
+#include "karv/karvcheck.h"
+#include "karv/karvexport.h"
+#include "karv/karvfile.h"
+#include "karv/karvstate.h"
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+const char* const HelpText =
+    "karvtool — файл карва без окна программы: выгрузка записей и проверка файла.\n"
+    "Файл читается так же, как его читает Ordolin, и не меняется.\n"
+    "\n"
+    "  karvtool export ФАЙЛ.karv --csv    записи таблицей CSV: UTF-8 с меткой порядка\n"
+    "                                     байтов, первая строка — заглавия полей, по столбцу\n"
+    "                                     на поле в порядке вывода, пункты списка через «; »,\n"
+    "                                     картинка — путём к файлу\n"
+    "  karvtool export ФАЙЛ.karv --json   карв в JSON (UTF-8): имя, формат, поля в порядке\n"
+    "                                     вывода и записи; список — массивом пунктов\n"
+    "  karvtool check ФАЙЛ.karv           цел ли файл: формат, число полей и записей и\n"
+    "                                     первая повреждённая строка; код выхода 0, если\n"
+    "                                     файл цел, и 1, если нет или его не прочесть\n"
+    "  karvtool --help                    эта справка\n"
+    "\n"
+    "Вывод идёт на стандартный вывод. Карву старого формата (без строки версии) имя\n"
+    "даётся по имени файла: с ним путь картинок.\n";
+
+void print(FILE* to, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
+}
+
+void printBytes(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+}
+
+int usage(const QString& problem)
+{
+    print(stderr, QStringLiteral("karvtool: %1\nСправка: karvtool --help\n").arg(problem));
+    return ExitUsage;
+}
+
+// The bytes of a regular file, or nothing with the reason told on stderr.
+std::optional<QByteArray> contentOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        print(stderr, QStringLiteral("karvtool: файла «%1» нет\n").arg(path));
+        return std::nullopt;
+    }
+    if (!info.isFile()) {
+        print(stderr, QStringLiteral("karvtool: «%1» — не обычный файл\n").arg(path));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        print(stderr, QStringLiteral("karvtool: не удалось открыть файл «%1»\n").arg(path));
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        print(stderr, QStringLiteral("karvtool: не удалось прочитать файл «%1»\n").arg(path));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+struct Loaded {
+    karv::KarvState state;
+    karvfile::FileFormat format = karvfile::FileFormat::Current;
+};
+
+// The karv as the program loads it. A file of the older format has no name of its own; it
+// gets the file's name, as the program would ask the user for one.
+Loaded load(const QByteArray& bytes, const QString& path, const Coder& cod)
+{
+    Loaded l;
+    l.state.reset();
+    l.format = karvfile::readKarv(bytes, l.state, cod,
+                                  [&path] { return QFileInfo(path).completeBaseName(); });
+    return l;
+}
+
+int exportKarv(const QString& path, bool csv)
+{
+    const std::optional<QByteArray> bytes = contentOf(path);
+    if (!bytes)
+        return ExitFailed;
+    const Coder cod;
+    const Loaded l = load(*bytes, path, cod);
+    printBytes(csv ? karvexport::toCsv(l.state) : karvexport::toJson(l.state, l.format));
+    return ExitOk;
+}
+
+int checkKarv(const QString& path)
+{
+    print(stdout, QStringLiteral("Файл: %1\n").arg(path));
+    const std::optional<QByteArray> bytes = contentOf(path);
+    if (!bytes) {
+        print(stdout, QStringLiteral("Цел: нет (файл не прочесть)\n"));
+        return ExitFailed;
+    }
+    const Coder cod;
+    const Loaded l = load(*bytes, path, cod);
+    if (l.format == karvfile::FileFormat::Current) {
+        print(stdout, QStringLiteral("Формат: %1\n").arg(karvfile::CurrentFormatNumber));
+        print(stdout, QStringLiteral("Карв: «%1»\n").arg(l.state.KarvName));
+    } else {
+        print(stdout, QStringLiteral("Формат: 0 (старый, без строки версии и имени)\n"));
+    }
+    print(stdout, QStringLiteral("Полей: %1\nЗаписей: %2\n").arg(l.state.BoxCount).arg(l.state.EntryCount));
+    print(stdout, QStringLiteral("Пароль: %1\n").arg(l.state.LockPass.isEmpty() ? QStringLiteral("нет") : QStringLiteral("есть")));
+
+    const std::optional<karvfile::Damage> damage = karvfile::findDamage(*bytes, cod);
+    if (!damage) {
+        print(stdout, QStringLiteral("Цел: да\n"));
+        return ExitOk;
+    }
+    print(stdout, QStringLiteral("Цел: нет\nПервая повреждённая строка: %1 (%2): %3\n")
+                      .arg(damage->line)
+                      .arg(damage->field, damage->problem));
+    return ExitFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        print(stdout, QString::fromUtf8(HelpText));
+        return ExitOk;
+    }
+    if (args.isEmpty())
+        return usage(QStringLiteral("не сказано, что делать"));
+
+    const QString command = args.takeFirst();
+    QStringList files;
+    QStringList options;
+    for (const QString& a : args)
+        (a.startsWith(QLatin1String("--")) ? options : files) << a;
+    if (files.size() != 1)
+        return usage(QStringLiteral("нужен ровно один файл карва"));
+
+    if (command == QLatin1String("export")) {
+        if (options != QStringList{QStringLiteral("--csv")}
+            && options != QStringList{QStringLiteral("--json")})
+            return usage(QStringLiteral("export ждёт --csv или --json"));
+        return exportKarv(files.front(), options.front() == QLatin1String("--csv"));
+    }
+    if (command == QLatin1String("check")) {
+        if (!options.isEmpty())
+            return usage(QStringLiteral("check не знает ключа %1").arg(options.front()));
+        return checkKarv(files.front());
+    }
+    return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
+}
