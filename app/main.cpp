@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include "karv/russian.h"
 #include "karv/view.h"
@@ -12,7 +13,19 @@ int main(int argc, char* argv[])
     // Standard buttons and file dialogs speak Russian like the rest of the window.
     speakRussian(app);
 
+    // One optional karv file, as the desktop passes a double-clicked file.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Ordolin — картотека."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("файл"),
+                                 QStringLiteral("Файл карва, загружаемый при запуске."),
+                                 QStringLiteral("[файл.karv]"));
+    parser.process(app);
+
     View view;
     view.show();
+    if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
+        view.openAtStart(files.front());
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "databox/databox.h"
@@ -146,10 +147,24 @@ void View::mLoad_Click()
     if (!chosen)
         return;
     filesName_ = *chosen;
-    if (!LoadFrom(*chosen))
+    loadChosen(*chosen);
+}
+
+void View::loadChosen(const QString& path)
+{
+    if (!LoadFrom(path))
         prompter_->message(QStringLiteral("Не удалось открыть файл «%1». Карв остался прежним.")
-                               .arg(shownPath(*chosen)),
+                               .arg(shownPath(path)),
                            Prompter::Buttons::Ok);
+}
+
+// A file named on the command line (a double click on a karv) loads as if it had been
+// chosen in the open dialog: nothing is asked first, since the karv is the fresh one.
+void View::openAtStart(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    filesName_ = full;
+    loadChosen(full);
 }
 
 // Picture values follow the new name: ".\Old\cat.bmp" becomes ".\New\\cat.bmp", which

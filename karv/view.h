@@ -111,6 +111,8 @@ public:
     void mNaming_Click();
     void mExit_Click();
     void mAbout_Click();
+    // Loads the file named at start as the open dialog's choice would be loaded.
+    void openAtStart(const QString& path);
 
     // Adding boxes.
     void AddNum_Click();
@@ -146,6 +148,7 @@ private:
                 bool titled);
     QList<QWidget*> tabChain() const;
     void applyTabOrder();
+    void loadChosen(const QString& path);
     void focusBox(int slot);
     void applyFormat(int b);
     bool fillBox(int slot, const QString& value);
