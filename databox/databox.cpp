@@ -1,6 +1,7 @@
 #include "databox/databox.h"
 
 #include "databox/boxkind.h"
+#include "databox/fieldaccessible.h"
 #include "databox/twips.h"
 #include "output/getword.h"
 
@@ -88,6 +89,7 @@ QFont BoxFont::font() const { return box_->Hed_->font(); }
 
 DataBox::DataBox(QWidget* parent) : QWidget(parent)
 {
+    installFieldAccessible();
     Hed_ = new QLabel(this);
     Hed_->setObjectName("Hed");
     Hed_->setTextFormat(Qt::PlainText);
@@ -168,6 +170,7 @@ void DataBox::Refresh(bool Autosize)
         if (Fras_->text() != data_) {
             const QScopedValueRollback<bool> putting(putting_, true);
             Fras_->setText(data_);
+            showStart();
         }
         break;
     case KindText:
@@ -229,9 +232,19 @@ void DataBox::ChangeAll(int BoxType, const QString& Head, const QString& Data, i
 
 bool DataBox::Locked() const { return locked_; }
 
+// A locked value looks read-only as well: the field takes the window's colour in place of
+// the colour of a field to type in.
 void DataBox::setLocked(bool locked)
 {
     locked_ = locked;
+    for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_)}) {
+        QPalette look;
+        if (locked) {
+            look = palette();
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+        }
+        w->setPalette(look);
+    }
     Fras_->setReadOnly(locked);
     Tex_->setReadOnly(locked);
 }

@@ -121,6 +121,7 @@ private:
     void onCurrentRowChanged(int row);
     void onFocusChanged(QWidget* old, QWidget* now);
     void focusEditLine();
+    void showStart();
 
     void watch(QWidget* w);
     QWidget* innerOf(QObject* watched) const;

@@ -82,6 +82,10 @@ bool DataBox::eventFilter(QObject* watched, QEvent* event)
             Fras_->selectAll();
         else if (watched == Tex_)
             Tex_->selectAll();
+    } else if (type == QEvent::FocusOut && watched == Fras_
+               && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // Left, the line shows the start of its value; a popup menu keeps it as it was.
+        Fras_->setCursorPosition(0);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -235,6 +239,13 @@ void DataBox::onCurrentRowChanged(int row)
     if (Fras_->text() != text)
         Fras_->setText(text);
     focusEditLine();
+}
+
+// An edit line without the focus shows the start of a value put into it, not its end.
+void DataBox::showStart()
+{
+    if (!Fras_->hasFocus())
+        Fras_->setCursorPosition(0);
 }
 
 void DataBox::focusEditLine()

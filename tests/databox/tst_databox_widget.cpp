@@ -3,6 +3,7 @@
 #include "databox/databox.h"
 #include "support/boxfixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -37,6 +38,9 @@ private slots:
     void everyButtonIsReportedOnce();
     void clickIntoTheTextAreaSelectsAll();
     void lockedMakesTextsReadOnly();
+    void lockedLooksAndReadsReadOnly_data();
+    void lockedLooksAndReadsReadOnly();
+    void editLineWithoutFocusShowsTheStart();
     void boldHeaderStillFits();
     void gotFocusOnceWhenFocusEnters();
 };
@@ -356,6 +360,68 @@ void TestBoxInput::lockedMakesTextsReadOnly()
     QCOMPARE(s.box->Data(), QString("keep"));
     s.box->setLocked(false);
     QVERIFY(!s.inner<QLineEdit>("Fras")->isReadOnly());
+}
+
+void TestBoxInput::lockedLooksAndReadsReadOnly_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("phrase") << int(KindPhrase) << "Fras";
+    QTest::newRow("list edit line") << int(KindList) << "Fras";
+    QTest::newRow("text") << int(KindText) << "Tex";
+}
+
+// Locked, a field has the window's colour where an editable one has the colour of a field
+// to type in, and assistive technology hears it read-only, not editable; unlocked, both
+// come back. The value is still read out.
+void TestBoxInput::lockedLooksAndReadsReadOnly()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    Shown s;
+    s.box->ChangeAll(kind, "Имя", "Анна", 1);
+    auto* w = s.box->findChild<QWidget*>(field);
+    QVERIFY(w);
+    const QColor typeIn = w->palette().color(QPalette::Base);
+    const QColor window = s.box->palette().color(QPalette::Window);
+    QVERIFY(typeIn != window);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(heard);
+    QVERIFY(heard->state().editable);
+    QVERIFY(!heard->state().readOnly);
+
+    s.box->setLocked(true);
+    QCOMPARE(w->palette().color(QPalette::Base), window);
+    QVERIFY(!heard->state().editable);
+    QVERIFY(heard->state().readOnly);
+    QAccessibleTextInterface* text = heard->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Анна"));
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Имя"));
+
+    s.box->setLocked(false);
+    QCOMPARE(w->palette().color(QPalette::Base), typeIn);
+    QVERIFY(heard->state().editable);
+    QVERIFY(!heard->state().readOnly);
+}
+
+// A long phrase shows its first letters: when it is put into the box and when the edit line
+// loses the focus after the user went to its end.
+void TestBoxInput::editLineWithoutFocusShowsTheStart()
+{
+    Shown s;
+    const QString longValue = QStringLiteral("Начало ") + QString(300, QChar(u'я')) + QStringLiteral(" конец");
+    s.focusElsewhere();
+    s.box->ChangeAll(KindPhrase, "Фраза", longValue, 1);
+    auto* fras = s.inner<QLineEdit>("Fras");
+    QCOMPARE(fras->cursorPosition(), 0);
+
+    fras->setFocus();
+    QTest::keyClick(fras, Qt::Key_End);
+    QCOMPARE(fras->cursorPosition(), int(longValue.size()));
+    s.focusElsewhere();
+    QCOMPARE(fras->cursorPosition(), 0);
+    QCOMPARE(s.box->Data(), longValue);
 }
 
 void TestBoxInput::boldHeaderStillFits()
