@@ -1,6 +1,7 @@
 #include "karv/prompter.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 
 #include "databox/twips.h"
 #include "karv/inp.h"
+#include "layout/orderen.h"
 
 QtPrompter::QtPrompter(QWidget* parent) : parent_(parent) {}
 
@@ -120,16 +122,24 @@ void QtPrompter::beep()
     QApplication::beep();
 }
 
-// Until the order dialog exists the order stays as it is and no field is chosen.
-QList<int> QtPrompter::getOrder(const QStringList& headers)
+Qt::DropAction QtPrompter::drag(QDrag* drag)
 {
-    QList<int> order;
-    for (int i = 0; i < headers.size(); ++i)
-        order << i;
-    return order;
+    return drag->exec(Qt::MoveAction);
 }
 
-std::optional<QList<int>> QtPrompter::getFields(const QStringList&)
+orderen* QtPrompter::order()
 {
-    return std::nullopt;
+    if (!order_)
+        order_ = new orderen(parent_);
+    return order_;
+}
+
+QList<int> QtPrompter::getOrder(const QStringList& headers)
+{
+    return order()->GetOrder(headers);
+}
+
+std::optional<QList<int>> QtPrompter::getFields(const QStringList& headers)
+{
+    return order()->GetFields(headers);
 }

@@ -11,9 +11,11 @@
 #include <optional>
 
 class QAction;
+class QDrag;
 class QMenu;
 class QWidget;
 class Inp;
+class orderen;
 
 class Prompter {
 public:
@@ -34,6 +36,9 @@ public:
     // The chosen item of a popup menu at a global position, or null.
     virtual QAction* popup(QMenu* menu, const QPoint& globalPos) = 0;
     virtual void beep() = 0;
+    // Runs a drag of a box to its end; the window's drop handlers act on the drop, which
+    // ends the drag. Returns the action the drop took.
+    virtual Qt::DropAction drag(QDrag* drag) = 0;
 
     // The output order dialog in order mode, given the box headers in output order: the
     // order as the user left it, as indexes into `headers`. It has no cancel.
@@ -56,15 +61,19 @@ public:
     std::optional<QString> saveFileName(const QString& startDir, const QString& name) override;
     QAction* popup(QMenu* menu, const QPoint& globalPos) override;
     void beep() override;
+    Qt::DropAction drag(QDrag* drag) override;
     QList<int> getOrder(const QStringList& headers) override;
     std::optional<QList<int>> getFields(const QStringList& headers) override;
 
     // The prompt dialog, created on first use and then kept.
     Inp* inp();
+    // The output order dialog, created on first use and then kept.
+    orderen* order();
 
 private:
     std::optional<QString> fileName(bool save, const QString& startDir, const QString& name);
 
     QWidget* parent_;
     QPointer<Inp> inp_;
+    QPointer<orderen> order_;
 };

@@ -67,6 +67,7 @@ View::View(QWidget* parent)
     buildControls();
     buildMenus();
     connectBoxes();
+    connectLayout();
     applyTabOrder();
     resize(twips::toPixels(ClientWidth, this),
            twips::toPixels(ClientHeight, this) + menuBar()->sizeHint().height());
@@ -440,6 +441,8 @@ void View::keyPressEvent(QKeyEvent* event)
 
 bool View::eventFilter(QObject* watched, QEvent* event)
 {
+    if (layoutDragEvent(watched, event))
+        return true;
     if (watched == button("Next") && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         Next_RightPress();

@@ -125,6 +125,32 @@ public:
     void Box_Change(int slot);
     void Box_KeyDown(int slot, int KeyCode, int shift);
     void Box_GotFocus(int slot);
+    void Box_MouseDown(int slot, int Button, int shift, float X, float Y);
+    void Box_MouseMove(int slot, int Button, int shift, float X, float Y);
+    void Box_MouseUp(int slot, int Button, int shift, float X, float Y);
+    void Box_DblClick(int slot);
+    // The drops that end a drag of the box in `dragged`: on the window's free surface at
+    // (X, Y) in its client coordinates, or on the box in `slot` at (X, Y) in that box's
+    // coordinates; twips.
+    void Form_DragDrop(int dragged, double X, double Y);
+    void Box_DragDrop(int slot, int dragged, double X, double Y);
+
+    // Box commands, acting on the box in slot MenuBox.
+    void mTyp_Click(int Index);
+    void mPos_Click(int Index);
+    void mFront_Click();
+    void mRenew_Click();
+    void mDelBox_Click();
+
+    // List item commands, acting on the list box in slot MenuBox.
+    void mInsert_Click();
+    void mAddN_Click();
+    void mDelItems_Click();
+    void mCopyList_Click();
+    void mPasteList_Click();
+
+    // The output order of the boxes.
+    void mBoxOrder_Click();
 
     // The button Enter clicks at the moment: AddKarv, or none while a text box has the focus.
     QPushButton* defaultButton() const { return defaultButton_; }
@@ -141,6 +167,14 @@ private:
     void buildControls();
     void buildMenus();
     void connectBoxes();
+    // Wires the layout editor: the boxes' mouse reports, the drop targets, the order command.
+    void connectLayout();
+    // A drag or drop event on the client surface or a box; true when it was handled.
+    bool layoutDragEvent(QObject* watched, QEvent* event);
+    // Runs the command of an item chosen from a box popup menu.
+    void runBoxMenuItem(const QAction* item);
+    // Moves the title to box number b (or none), the bold face with it, and renumbers the list.
+    void setTitleBox(int b);
     void Form_Load();
     void Form_Resize();
     void setDefaultButton(QPushButton* button);

@@ -1,5 +1,5 @@
-// The five add buttons: each puts a new box of its kind at a random place of the free
-// part of the window.
+// The five add buttons, each putting a new box of its kind at a random place of the free
+// part of the window, and the commands of the box popup menu.
 
 #include "karv/view.h"
 
@@ -7,14 +7,10 @@
 #include <cmath>
 
 #include "databox/databox.h"
+#include "layout/boxrules.h"
 
-namespace {
-
-// The free part of the window begins right of the entry list and below the buttons.
-constexpr int FreeLeft = 2200;
-constexpr int FreeTop = 900;
-
-} // namespace
+using layout::FreeLeft;
+using layout::FreeTop;
 
 // A box is a tab stop exactly when its kind has a value control (not a word or picture box);
 // the box hands the focus to that control itself.
@@ -77,4 +73,91 @@ void View::AddPic_Click()
 void View::AddList_Click()
 {
     addBox(karv::KindList, 1, 0, 1000, 3000, false);
+}
+
+// ---- the box popup menu ----
+
+// Only the title box's header is bold.
+void View::setTitleBox(int b)
+{
+    if (s_.TitleBox != karv::NoTitleBox)
+        Box(s_.TitleBox - 1)->Font().setBold(false);
+    s_.TitleBox = static_cast<std::int16_t>(b);
+    if (b != karv::NoTitleBox)
+        Box(b - 1)->Font().setBold(true);
+    freshList();
+}
+
+void View::mTyp_Click(int Index)
+{
+    const int slot = s_.MenuBox;
+    DataBox* box = Box(slot);
+    if (Index == box->BoxType())
+        return;
+    if (box->BoxType() == karv::KindList
+        && prompter_->message(QStringLiteral("Это уничтожит элементы списка. Выполнить?"),
+                              Prompter::Buttons::YesNo)
+               != Prompter::Answer::Yes)
+        return;
+    if (Index == karv::KindNumber)
+        box->ChangeAll(karv::KindPhrase, box->Header(), QString(), box->HeadPose(),
+                       karv::NumberBoxLength);
+    else
+        box->ChangeAll(Index, box->Header(), HeadNam()->text(), box->HeadPose());
+    const int kind = box->BoxType();
+    if (s_.TitleBox == slot + 1
+        && (kind == karv::KindList || kind == karv::KindPicture || kind == karv::KindWord))
+        setTitleBox(karv::NoTitleBox);
+    applyTabOrder();
+    s_.Changed = true;
+}
+
+void View::mPos_Click(int Index)
+{
+    Box(s_.MenuBox)->setHeadPose(Index);
+    s_.Changed = true;
+}
+
+void View::mFront_Click()
+{
+    setTitleBox(s_.MenuBox + 1);
+    s_.Changed = true;
+}
+
+void View::mRenew_Click()
+{
+    Box(s_.MenuBox)->setHeader(HeadNam()->text());
+    s_.Changed = true;
+}
+
+// The boxes above the removed one move down a slot each, taking their places, and the
+// karv's columns, title and output order follow them.
+void View::mDelBox_Click()
+{
+    const int s = s_.MenuBox;
+    const int n = s_.BoxCount;
+    if (s < 0 || s >= n)
+        return;
+    for (int i = s; i < n; ++i)
+        Box(i)->hide();
+    if (n < karv::MaxBoxes)
+        Box(n)->hide();
+    const std::optional<layout::Removal> removal = layout::removeBox(s_, s + 1);
+    for (int i = s; i <= n - 2; ++i) {
+        DataBox* from = Box(i + 1);
+        DataBox* to = Box(i);
+        const QPointF at = boxPlace(i + 1);
+        moveBox(i, at.x(), at.y());
+        to->ChangeAll(from->BoxType(), from->Header(), from->Data(), from->HeadPose(),
+                      from->Length(), from->Tall());
+        to->show();
+    }
+    if (removal && removal->oldTitle != removal->newTitle) {
+        Box(removal->oldTitle - 1)->Font().setBold(false);
+        if (removal->newTitle != karv::NoTitleBox)
+            Box(removal->newTitle - 1)->Font().setBold(true);
+        freshList();
+    }
+    applyTabOrder();
+    s_.Changed = true;
 }

@@ -3,8 +3,12 @@
 // records each question it was asked. An empty queue answers as a closed dialog would.
 
 #include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QList>
 #include <QMenu>
+#include <QPointer>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -40,7 +44,21 @@ public:
     // The objectName of the item to choose in the next popup; empty chooses nothing.
     QQueue<QString> choices;
 
+    // Where the next drag ends: the widget the toolkit delivers the drop to (the client
+    // surface, a box, or any other control) and the point in it, in pixels. An empty queue
+    // ends the drag without a drop.
+    struct Drop {
+        QPointer<QWidget> target;
+        QPoint pos;
+    };
+    QQueue<Drop> drops;
+    struct DragRecord {
+        QSize pixmap;
+        QPoint hotSpot;
+    };
+
     QList<Message> messages;
+    QList<DragRecord> drags;
     QList<Request> requests;
     QList<FileRequest> fileRequests;
     QList<QMenu*> popups;
@@ -88,6 +106,31 @@ public:
     }
 
     void beep() override { ++beeps; }
+
+    // Delivers the scripted drop as the toolkit would: an enter, then the drop if the
+    // target took the enter.
+    Qt::DropAction drag(QDrag* d) override
+    {
+        drags.append({d->pixmap().size(), d->hotSpot()});
+        Qt::DropAction done = Qt::IgnoreAction;
+        const Drop drop = drops.isEmpty() ? Drop{} : drops.dequeue();
+        if (drop.target) {
+            QDragEnterEvent enter(drop.pos, Qt::MoveAction, d->mimeData(), Qt::LeftButton,
+                                  Qt::NoModifier);
+            enter.ignore();
+            QApplication::sendEvent(drop.target, &enter);
+            if (enter.isAccepted()) {
+                QDropEvent dropped(QPointF(drop.pos), Qt::MoveAction, d->mimeData(),
+                                   Qt::LeftButton, Qt::NoModifier);
+                dropped.ignore();
+                QApplication::sendEvent(drop.target, &dropped);
+                if (dropped.isAccepted())
+                    done = dropped.dropAction();
+            }
+        }
+        d->deleteLater();
+        return done;
+    }
 
     QList<int> getOrder(const QStringList& headers) override
     {

@@ -1,0 +1,74 @@
+// The list item commands of the list menu, acting on the list box in slot MenuBox, and the
+// output order of the boxes.
+
+#include "karv/view.h"
+
+#include <QLineEdit>
+
+#include "databox/databox.h"
+#include "layout/boxrules.h"
+
+void View::mInsert_Click()
+{
+    DataBox* box = Box(s_.MenuBox);
+    if (box->BoxType() != karv::KindList)
+        return;
+    if (box->ListCount() >= layout::MaxListItems) {
+        prompter_->message(QStringLiteral("В списке не может быть больше 32767 элементов."),
+                           Prompter::Buttons::Ok);
+        return;
+    }
+    box->AddItem(HeadNam()->text(), box->ListIndex().value_or(-1));
+    s_.Changed = true;
+}
+
+void View::mAddN_Click()
+{
+    DataBox* box = Box(s_.MenuBox);
+    if (box->BoxType() != karv::KindList)
+        return;
+    const std::optional<QString> answer =
+        prompter_->getString(QString(), QStringLiteral("Сколько элементов добавить:"), false);
+    if (!answer)
+        return;
+    const layout::AddCount count = layout::addCount(*answer, box->ListCount());
+    if (count.refused) {
+        prompter_->message(QStringLiteral("В списке не может быть больше 32767 элементов: "
+                                          "столько добавить нельзя."),
+                           Prompter::Buttons::Ok);
+        return;
+    }
+    for (int i = 1; i <= count.n; ++i)
+        box->AddItem(karv::Zeroes(i, 3));
+    s_.Changed = true;
+}
+
+void View::mDelItems_Click()
+{
+    Box(s_.MenuBox)->DelSelected();
+    s_.Changed = true;
+}
+
+void View::mCopyList_Click()
+{
+    s_.ListBuffer = Box(s_.MenuBox)->Data();
+}
+
+void View::mPasteList_Click()
+{
+    if (s_.ListBuffer.isEmpty())
+        return;
+    fillBox(s_.MenuBox, s_.ListBuffer);
+}
+
+// The order applies however the dialog was closed. A real change of the order marks the
+// karv changed: the file keeps the order, so the unsaved-changes prompt must cover it.
+void View::mBoxOrder_Click()
+{
+    QStringList headers;
+    for (int b : layout::outputOrder(s_))
+        headers << Box(b - 1)->Header();
+    if (layout::applyOrder(s_, prompter_->getOrder(headers)))
+        s_.Changed = true;
+    applyTabOrder();
+}

@@ -1,0 +1,156 @@
+#include "layout/orderen.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "databox/twips.h"
+#include "layout/boxrules.h"
+
+orderen::orderen(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("orderen"));
+    setModal(true);
+    setAccessibleName(QStringLiteral("Порядок для вывода"));
+    auto place = [this](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(twips::toPixels(left, this), twips::toPixels(top, this),
+                       twips::toPixels(width, this), twips::toPixels(height, this));
+    };
+
+    oList_ = new QListWidget(this);
+    oList_->setObjectName(QStringLiteral("oList"));
+    oList_->setAccessibleName(QStringLiteral("Поля в порядке вывода"));
+    oList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    place(oList_, 120, 120, 2535, 4350);
+    connect(oList_, &QListWidget::currentRowChanged, this, [this] { oList_Click(); });
+
+    mList_ = new QListWidget(this);
+    mList_->setObjectName(QStringLiteral("mList"));
+    mList_->setAccessibleName(QStringLiteral("Поля для вывода"));
+    // A click chooses or drops one line; no modifier key is needed to choose several.
+    mList_->setSelectionMode(QAbstractItemView::MultiSelection);
+    place(mList_, 120, 120, 2535, 4350);
+    mList_->hide();
+
+    liftLow_[0] = new QPushButton(QStringLiteral("^ Вверх"), this);
+    place(liftLow_[0], 120, 4560, 1215, 495);
+    liftLow_[1] = new QPushButton(QStringLiteral("v Вниз"), this);
+    place(liftLow_[1], 1320, 4560, 1335, 495);
+    for (int k = 0; k < 2; ++k) {
+        liftLow_[k]->setObjectName(QStringLiteral("LiftLow(%1)").arg(k));
+        // The selected line stays selected while it is moved, so the list keeps the focus.
+        liftLow_[k]->setFocusPolicy(Qt::NoFocus);
+        connect(liftLow_[k], &QPushButton::clicked, this, [this, k] { LiftLow_Click(k); });
+    }
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("Ok"));
+    ok_->setDefault(true);
+    place(ok_, 120, 5040, 2535, 495);
+    connect(ok_, &QPushButton::clicked, this, &orderen::Ok_Click);
+
+    setFixedSize(twips::toPixels(2805, this), twips::toPixels(5670, this));
+    setWindowTitle(QStringLiteral("Порядок"));
+}
+
+QString orderen::fieldsCaption()
+{
+    return QStringLiteral("Выберите поля");
+}
+
+QList<int> orderen::GetOrder(const QStringList& headers)
+{
+    mList_->hide();
+    oList_->show();
+    liftLow_[0]->setEnabled(true);
+    liftLow_[1]->setEnabled(true);
+    {
+        const QSignalBlocker quiet(oList_);
+        oList_->clear();
+        oList_->addItems(headers);
+    }
+    copy_.clear();
+    for (int i = 0; i < headers.size(); ++i)
+        copy_ << i;
+    // Selecting the first line sets the caption; with no lines nothing is selected.
+    oList_->setCurrentRow(headers.isEmpty() ? -1 : 0);
+    oList_->setFocus(Qt::OtherFocusReason);
+    run();
+    return copy_;
+}
+
+std::optional<QList<int>> orderen::GetFields(const QStringList& headers)
+{
+    mList_->show();
+    oList_->hide();
+    liftLow_[0]->setEnabled(false);
+    liftLow_[1]->setEnabled(false);
+    mList_->clear();
+    mList_->addItems(headers);
+    mList_->clearSelection();
+    mList_->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    copy_.clear();
+    for (int i = 0; i < headers.size(); ++i)
+        copy_ << i;
+    setWindowTitle(fieldsCaption());
+    mList_->setFocus(Qt::OtherFocusReason);
+    run();
+    if (!accepted_)
+        return std::nullopt;
+    QList<int> chosen;
+    for (int i = 0; i < mList_->count(); ++i)
+        if (mList_->item(i)->isSelected())
+            chosen << i;
+    return chosen;
+}
+
+void orderen::run()
+{
+    accepted_ = false;
+    exec();
+}
+
+int orderen::boxorder(int position) const
+{
+    return position >= 1 && position <= copy_.size() ? copy_[position - 1] : 0;
+}
+
+void orderen::oList_Click()
+{
+    const int row = oList_->currentRow();
+    if (row >= 0)
+        setWindowTitle(QString::number(row + 1));
+}
+
+void orderen::LiftLow_Click(int k)
+{
+    const int i = oList_->currentRow();
+    if (oList_->isHidden())
+        return;
+    const std::optional<int> j = layout::moveLine(copy_, i, k == 0 ? -1 : +1);
+    if (!j)
+        return;
+    QListWidgetItem* a = oList_->item(i);
+    QListWidgetItem* b = oList_->item(*j);
+    const QString text = a->text();
+    a->setText(b->text());
+    b->setText(text);
+    oList_->setCurrentRow(*j);
+}
+
+void orderen::Ok_Click()
+{
+    accepted_ = true;
+    accept();
+}
+
+void orderen::showEvent(QShowEvent* event)
+{
+    if (const QWidget* owner = parentWidget()) {
+        QRect centred(QPoint(), frameGeometry().size());
+        centred.moveCenter(owner->frameGeometry().center());
+        move(centred.topLeft());
+    }
+    QDialog::showEvent(event);
+}
