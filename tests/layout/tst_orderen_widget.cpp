@@ -1,0 +1,263 @@
+// The output order dialog, run modally and driven while it is up, in both modes; and the
+// order command of the main window applying its answer to the output and the tab order.
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "databox/databox.h"
+#include "karv/view.h"
+#include "layout/boxrules.h"
+#include "layout/orderen.h"
+#include "support/layoutfixture.h"
+
+namespace {
+
+// Runs `steps` once the dialog is shown modally.
+void whileShown(orderen* dialog, std::function<void()> steps)
+{
+    QTimer::singleShot(0, dialog, [dialog, steps] {
+        QTRY_VERIFY(dialog->isVisible());
+        steps();
+    });
+}
+
+const QStringList Headers{"Имя", "Дата", "Фото"};
+
+QStringList linesOf(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// The next control that Tab reaches after `w`.
+QWidget* nextTab(QWidget* w)
+{
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled())
+            return n;
+    return nullptr;
+}
+
+} // namespace
+
+class TestOrderen : public QObject {
+    Q_OBJECT
+private slots:
+    void controls();
+    void photoToTheTop_data();
+    void photoToTheTop();
+    void movesAtTheEnds();
+    void noBoxes();
+    void fields_data();
+    void fields();
+    void keptBetweenUses();
+    void orderCommandAppliesOrderAndTabs();
+    void orderCommandThroughTheRealDialog();
+};
+
+void TestOrderen::controls()
+{
+    orderen dialog;
+    QCOMPARE(dialog.objectName(), QStringLiteral("orderen"));
+    for (const char* name : {"oList", "mList", "LiftLow(0)", "LiftLow(1)", "Ok"})
+        QVERIFY2(dialog.findChild<QWidget*>(name), name);
+    QCOMPARE(dialog.LiftLow(0)->text(), QStringLiteral("^ Вверх"));
+    QCOMPARE(dialog.LiftLow(1)->text(), QStringLiteral("v Вниз"));
+    QCOMPARE(dialog.Ok()->text(), QStringLiteral("OK"));
+    QVERIFY(!dialog.Accepted());
+    QVERIFY(dialog.windowTitle() != QStringLiteral("Form1"));
+}
+
+void TestOrderen::photoToTheTop_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("close box") << false;
+}
+
+// Фото selected and moved up twice: Фото, Имя, Дата, the caption reading 3, 2, 1; the order
+// holds however the dialog was closed.
+void TestOrderen::photoToTheTop()
+{
+    QFETCH(bool, ok);
+    orderen dialog;
+    QStringList captions;
+    QStringList lines;
+    bool greyed = true;
+    whileShown(&dialog, [&] {
+        greyed = !dialog.LiftLow(0)->isEnabled() || !dialog.LiftLow(1)->isEnabled()
+                 || !dialog.oList()->isVisible() || dialog.mList()->isVisible();
+        captions << dialog.windowTitle();
+        dialog.oList()->setCurrentRow(2);
+        captions << dialog.windowTitle();
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(dialog.LiftLow(0), Qt::LeftButton);
+            captions << dialog.windowTitle();
+        }
+        lines = linesOf(dialog.oList());
+        if (ok)
+            QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
+        else
+            dialog.close();
+    });
+    const QList<int> order = dialog.GetOrder(Headers);
+    QVERIFY(!greyed);
+    QCOMPARE(captions, (QStringList{"1", "3", "2", "1"}));
+    QCOMPARE(lines, (QStringList{"Фото", "Имя", "Дата"}));
+    QCOMPARE(order, (QList<int>{2, 0, 1}));
+    QCOMPARE(dialog.boxorder(1), 2);
+    QCOMPARE(dialog.Accepted(), ok);
+    QVERIFY(dialog.isHidden());
+}
+
+void TestOrderen::movesAtTheEnds()
+{
+    orderen dialog;
+    QStringList captions;
+    whileShown(&dialog, [&] {
+        QTest::mouseClick(dialog.LiftLow(0), Qt::LeftButton);   // first line up
+        captions << dialog.windowTitle();
+        dialog.oList()->setCurrentRow(2);
+        QTest::mouseClick(dialog.LiftLow(1), Qt::LeftButton);   // last line down
+        captions << dialog.windowTitle();
+        QTest::mouseClick(dialog.LiftLow(0), Qt::LeftButton);
+        QTest::mouseClick(dialog.LiftLow(1), Qt::LeftButton);
+        QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.GetOrder(Headers), (QList<int>{0, 1, 2}));
+    QCOMPARE(captions, (QStringList{"1", "3"}));
+}
+
+void TestOrderen::noBoxes()
+{
+    orderen dialog;
+    int current = 0;
+    whileShown(&dialog, [&] {
+        QTest::mouseClick(dialog.LiftLow(0), Qt::LeftButton);
+        QTest::mouseClick(dialog.LiftLow(1), Qt::LeftButton);
+        current = dialog.oList()->currentRow();
+        QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.GetOrder({}), QList<int>{});
+    QCOMPARE(current, -1);
+    QVERIFY(dialog.Accepted());
+}
+
+void TestOrderen::fields_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestOrderen::fields()
+{
+    QFETCH(bool, ok);
+    orderen dialog;
+    bool greyed = false;
+    bool shown = false;
+    int selectedAtStart = -1;
+    QString caption;
+    whileShown(&dialog, [&] {
+        greyed = !dialog.LiftLow(0)->isEnabled() && !dialog.LiftLow(1)->isEnabled();
+        shown = dialog.mList()->isVisible() && !dialog.oList()->isVisible();
+        selectedAtStart = int(dialog.mList()->selectedItems().size());
+        caption = dialog.windowTitle();
+        // Several lines are chosen by plain clicks.
+        for (int line : {0, 2}) {
+            const QRect r = dialog.mList()->visualItemRect(dialog.mList()->item(line));
+            QTest::mouseClick(dialog.mList()->viewport(), Qt::LeftButton, {}, r.center());
+        }
+        if (ok)
+            QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
+        else
+            dialog.close();
+    });
+    const std::optional<QList<int>> chosen = dialog.GetFields(Headers);
+    QVERIFY(greyed);
+    QVERIFY(shown);
+    QCOMPARE(selectedAtStart, 0);
+    QCOMPARE(caption, orderen::fieldsCaption());
+    QVERIFY(caption.startsWith(QStringLiteral("Выберите")));
+    QCOMPARE(dialog.Accepted(), ok);
+    QCOMPARE(chosen.has_value(), ok);
+    if (ok)
+        QCOMPARE(*chosen, (QList<int>{0, 2}));
+}
+
+// One dialog serves both modes in turn; a fields run after OK starts with Accepted false.
+void TestOrderen::keptBetweenUses()
+{
+    orderen dialog;
+    whileShown(&dialog, [&] { QTest::mouseClick(dialog.Ok(), Qt::LeftButton); });
+    dialog.GetOrder(Headers);
+    QVERIFY(dialog.Accepted());
+    whileShown(&dialog, [&] { dialog.close(); });
+    QVERIFY(!dialog.GetFields(Headers));
+    QVERIFY(!dialog.Accepted());
+    QStringList lines;
+    bool upEnabled = false;
+    whileShown(&dialog, [&] {
+        lines = linesOf(dialog.oList());
+        upEnabled = dialog.LiftLow(0)->isEnabled();
+        dialog.close();
+    });
+    dialog.GetOrder({"a", "b"});
+    QCOMPARE(lines, (QStringList{"a", "b"}));
+    QVERIFY(upEnabled);
+}
+
+void TestOrderen::orderCommandAppliesOrderAndTabs()
+{
+    layouttest::Window w;
+    for (const char* head : {"Имя", "Дата", "Фото"}) {
+        w.view.HeadNam()->setText(QString::fromUtf8(head));
+        w.click(QStringLiteral("AddFrase"));
+    }
+    w.view.state().Changed = false;
+    // The same order again is no change.
+    w.view.mBoxOrder_Click();
+    QCOMPARE(w.ask->orderRequests.last(), Headers);
+    QVERIFY(!w.view.state().Changed);
+
+    w.ask->orders.enqueue({2, 0, 1});
+    w.view.mBoxOrder_Click();
+    const karv::KarvState& s = w.view.state();
+    QCOMPARE(layout::outputOrder(s), (QList<int>{3, 1, 2}));
+    QVERIFY(s.Changed);
+    // Tab visits the photo box first, then Имя and Дата.
+    QCOMPARE(nextTab(w.list()), w.fras(2));
+    QCOMPARE(nextTab(w.fras(2)), w.fras(0));
+    QCOMPARE(nextTab(w.fras(0)), w.fras(1));
+    w.view.mBoxOrder_Click();
+    QCOMPARE(w.ask->orderRequests.last(), (QStringList{"Фото", "Имя", "Дата"}));
+}
+
+void TestOrderen::orderCommandThroughTheRealDialog()
+{
+    View view;
+    view.show();
+    for (const char* head : {"Имя", "Дата", "Фото"}) {
+        view.HeadNam()->setText(QString::fromUtf8(head));
+        QTest::mouseClick(view.button("AddFrase"), Qt::LeftButton);
+    }
+    QTimer::singleShot(0, &view, [&view] {
+        orderen* dialog = nullptr;
+        QTRY_VERIFY((dialog = view.findChild<orderen*>()) && dialog->isVisible());
+        dialog->oList()->setCurrentRow(2);
+        QTest::mouseClick(dialog->LiftLow(0), Qt::LeftButton);
+        dialog->close();
+    });
+    view.mBoxOrder_Click();
+    QCOMPARE(layout::outputOrder(view.state()), (QList<int>{1, 3, 2}));
+    QCOMPARE(view.findChildren<orderen*>().size(), 1);
+}
+
+QTEST_MAIN(TestOrderen)
+#include "tst_orderen_widget.moc"
