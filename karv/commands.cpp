@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "databox/databox.h"
 #include "karv/karvfile.h"
+#include "karv/savefile.h"
 
 namespace {
 
@@ -38,11 +38,8 @@ bool View::SaveTo(const QString& path)
             prompter_->message(karvfile::uncarriedMessage(*u, s_), Prompter::Buttons::Ok);
         return false;
     }
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly)
-                         && file.write(*bytes) == bytes->size() && file.commit();
+    const bool written = savefile::writeWhole(path, *bytes);
     if (!written) {
-        file.cancelWriting();
         prompter_->message(QStringLiteral("Не удалось записать файл «%1». Карв не сохранён.")
                                .arg(shownPath(path)),
                            Prompter::Buttons::Ok);

@@ -21,8 +21,13 @@ QtPrompter::~QtPrompter() = default;
 
 Prompter::Answer QtPrompter::message(const QString& text, Buttons buttons)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ordolin"), text, QMessageBox::NoButton,
-                    parent_);
+    return titledMessage(QStringLiteral("Ordolin"), text, buttons);
+}
+
+Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& text,
+                                           Buttons buttons)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent_);
     QList<QMessageBox::StandardButton> order;
     switch (buttons) {
     case Buttons::Ok: order = {QMessageBox::Ok}; break;

@@ -26,6 +26,8 @@ public:
 
     // A message box titled "Ordolin" without an icon; the first button is the default.
     virtual Answer message(const QString& text, Buttons buttons) = 0;
+    // The same with a title of its own in place of "Ordolin", for a box that asks.
+    virtual Answer titledMessage(const QString& title, const QString& text, Buttons buttons) = 0;
     // The one-line prompt with a label saying what it asks: the text confirmed with OK, or
     // nothing when it was closed any other way (the caller then changes nothing).
     virtual std::optional<QString> getString(const QString& caption, const QString& label,
@@ -55,6 +57,7 @@ public:
     ~QtPrompter() override;
 
     Answer message(const QString& text, Buttons buttons) override;
+    Answer titledMessage(const QString& title, const QString& text, Buttons buttons) override;
     std::optional<QString> getString(const QString& caption, const QString& label,
                                      bool masked) override;
     std::optional<QString> openFileName(const QString& startDir, const QString& name) override;

@@ -68,6 +68,7 @@ View::View(QWidget* parent)
     buildMenus();
     connectBoxes();
     connectLayout();
+    connectOutput();
     applyTabOrder();
     resize(twips::toPixels(ClientWidth, this),
            twips::toPixels(ClientHeight, this) + menuBar()->sizeHint().height());

@@ -25,6 +25,9 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+namespace output {
+struct OutputText;
+}
 
 class View : public QMainWindow {
     Q_OBJECT
@@ -114,6 +117,16 @@ public:
     // Loads the file named at start as the open dialog's choice would be loaded.
     void openAtStart(const QString& path);
 
+    // Text output, counting and search.
+    void mShortList_Click();
+    void mLongList_Click();
+    void mThisEntry_Click();
+    void mCount_Click();
+    void mEmpty_Click();
+    void mFull_Click();
+    void mStats_Click();
+    void Find_Click();
+
     // Adding boxes.
     void AddNum_Click();
     void AddFrase_Click();
@@ -188,6 +201,10 @@ private:
     bool fillBox(int slot, const QString& value);
     int matches() const;
     bool itemMatches(int p) const;
+    void connectOutput();
+    // Asks for the output file with tofile and writes `out` whole; false, the user told why,
+    // when nothing was written. `notWritten` ends the message of a failed write.
+    bool writeOutput(const output::OutputText& out, const QString& notWritten);
 
     karv::KarvState s_;
     std::unique_ptr<Prompter> prompter_;
@@ -203,6 +220,8 @@ private:
 
     // The name the karv file dialog offers at its next showing.
     QString filesName_ = QStringLiteral("*.karv");
+    // The same for the text output dialog tofile.
+    QString tofileName_ = QStringLiteral("*.txt");
     // True while the boxes are given the values of a position or of the box table: what
     // they report back then is no change by the user.
     bool showing_ = false;

@@ -21,6 +21,7 @@ public:
     struct Message {
         QString text;
         Buttons buttons;
+        QString title = QStringLiteral("Ordolin");
     };
     struct Request {
         QString caption;
@@ -77,6 +78,13 @@ public:
         case Buttons::YesNoCancel: return Answer::Cancel;
         }
         return Answer::Cancel;
+    }
+
+    Answer titledMessage(const QString& title, const QString& text, Buttons buttons) override
+    {
+        const Answer answer = message(text, buttons);
+        messages.last().title = title;
+        return answer;
     }
 
     std::optional<QString> getString(const QString& caption, const QString& label,
