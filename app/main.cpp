@@ -9,6 +9,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordolin"));
     QApplication::setApplicationVersion(QStringLiteral(ORDOLIN_VERSION));
+    // The desktop entry the window belongs to, for its icon and name in the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ordolin"));
 
     // Standard buttons and file dialogs speak Russian like the rest of the window.
     speakRussian(app);

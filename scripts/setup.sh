@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-5compat-dev libsodium-dev
-          qt6-translations-l10n libgl-dev xvfb xauth python3)
+          qt6-translations-l10n libgl-dev xvfb xauth python3
+          desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
