@@ -1,8 +1,10 @@
-// Round trip of 1 MB of typical karv text through the encoder, Minus2 then Plus2.
+// The encoder's text round trip, Minus2 then Plus2 of 1 MB of typical karv text, against
+// memcpy of the same megabyte: the share of memcpy's speed that the round trip reaches.
+//   bench_coder
+#include "bench/benchsupport.h"
 #include "coder/coder.h"
 
-#include <chrono>
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 int main()
@@ -16,19 +18,26 @@ int main()
     text.resize(1u << 20);
 
     const Coder cod;
-    constexpr int Rounds = 50;
-    std::size_t check = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < Rounds; ++i) {
-        const std::string back = cod.Plus2(cod.Minus2(text));
-        check += back.size() + static_cast<unsigned char>(back[static_cast<std::size_t>(i)]);
-        if (back != text) {
-            std::puts("round trip changed the text");
-            return 1;
-        }
+    std::string copy(text.size(), '\0');
+    std::string back;
+    constexpr int Rounds = 20;
+    const bench::Pairs p = bench::inPairs(
+        31,
+        [&] {
+            for (int i = 0; i < Rounds; ++i)
+                back = cod.Plus2(cod.Minus2(text));
+        },
+        [&] {
+            for (int i = 0; i < Rounds; ++i) {
+                std::memcpy(copy.data(), text.data(), text.size());
+                asm volatile("" : : "r"(copy.data()) : "memory");
+            }
+        });
+    if (back != text) {
+        std::puts("the round trip changed the text");
+        return 1;
     }
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    std::printf("Minus2 + Plus2 of 1 MB: %.3f ms per round trip (%d rounds, check %zu)\n",
-                spent.count() / Rounds, Rounds, check);
+    bench::report("coder Minus2 + Plus2 of 1 MB, share of memcpy", bench::percent(1 / p.ratio),
+                  "goal >= 30%", p, "round trip x20", "memcpy x20");
     return 0;
 }

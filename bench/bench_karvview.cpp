@@ -1,54 +1,240 @@
-// Times View::SaveTo and View::LoadFrom of a karv of the largest size (500 entries, 50 boxes)
-// on the real window, offscreen: the layout snapshot, the file, the boxes and the entry list.
+// The figures of the real window on a full karv (500 entries x 50 boxes of every kind,
+// values of about 230 characters), offscreen, each against its reference, in pairs:
+//   load until the first entry can be browsed, against the floor of reading the same file
+//     and against sqlite3 reading the same values;
+//   SaveTo, against QSaveFile writing the same bytes;
+//   switching the shown entry, against putting the same values into plain Qt widgets;
+//   start to the first painted window, against a bare QMainWindow with one button;
+//   moving the last entry up, at 500 entries against 10.
+//   bench_karvview [pairs]
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QRandomGenerator>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
+#include <QVBoxLayout>
+#include <array>
 #include <cstdio>
-#include <functional>
+#include <memory>
+
+#ifdef BENCH_HAVE_SQLITE
+#include <sqlite3.h>
+#endif
 
 #include "bench/benchsupport.h"
+#include "bench/fullkarv.h"
+#include "databox/databox.h"
+#include "karv/russian.h"
 #include "karv/view.h"
 
 namespace {
 
-void fillMaximumKarv(View& view, int valueLength)
-{
-    QRandomGenerator random(11);
-    const auto text = [&](int n) { return bench::randomText(random, n); };
-    karv::KarvState& s = view.state();
-    view.Reset();
-    for (int b = 1; b <= karv::MaxBoxes; ++b) {
-        s.BoxCount = static_cast<std::int16_t>(b);
-        karv::BoxFormat& f = s.Format(b);
-        // Kinds word, phrase, text and number; list values would need their separator.
-        const int kinds[] = {karv::KindWord, karv::KindPhrase, karv::KindText, karv::KindNumber};
-        f.Kind = static_cast<std::int16_t>(kinds[b % 4]);
-        f.HeadPose = static_cast<std::int16_t>(1 + b % 12);
-        f.Header = text(8);
-        f.Left = static_cast<std::int16_t>(2200 + 600 * ((b - 1) % 10));
-        f.Top = static_cast<std::int16_t>(900 + 1200 * ((b - 1) / 10));
+// Runs the event loop until `w` has been painted once (or a second has passed).
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
     }
-    s.TitleBox = 2;
-    view.Organize();
-    for (int p = 0; p < karv::MaxEntries; ++p)
-        karv::insertEntryAfter(s, p);
-    for (int r = 1; r <= karv::MaxEntries; ++r)
-        for (int b = 1; b <= karv::MaxBoxes; ++b)
-            s.Values(r, b) = text(valueLength);
-    view.rebuildList();
-    view.selectPosition(0);
+};
+
+void untilPainted(QWidget* w)
+{
+    PaintWatch watch(w);
+    w->show();
+    QElapsedTimer t;
+    t.start();
+    while (!watch.painted && t.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Ends the benchmark when the window could not save or load.
-void require(bool ok)
-{
-    if (!ok) {
-        std::puts("the karv could not be saved or loaded");
-        std::exit(1);
+// The floor of a load: read the file, split it into lines, decode every line as the file's
+// layout says (Xxeh for numbers, Plus2 for texts) and turn every text into a QString
+// through a table of the code page.
+struct Floor {
+    const Coder& cod;
+    std::array<char16_t, 256> table{};
+    std::vector<QString> texts;
+    std::vector<std::int16_t> numbers;
+
+    explicit Floor(const Coder& c) : cod(c)
+    {
+        QTextCodec* codec = QTextCodec::codecForName("windows-1251");
+        for (int b = 0; b < 256; ++b)
+            table[b] = codec->toUnicode(QByteArray(1, char(b))).at(0).unicode();
     }
+
+    QString toText(const std::string& bytes) const
+    {
+        QString s(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(s.data());
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            out[i] = table[static_cast<unsigned char>(bytes[i])];
+        return s;
+    }
+
+    void read(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        qsizetype at = 0;
+        const auto line = [&] {
+            const qsizetype end = bytes.indexOf('\r', at);
+            std::string l(bytes.constData() + at, static_cast<std::size_t>(end - at));
+            at = end + 2;
+            return l;
+        };
+        const auto number = [&] { return cod.Xxeh(line()); };
+        const auto text = [&] { texts.push_back(toText(cod.Plus2(line()))); };
+        texts.clear();
+        numbers.clear();
+        texts.reserve(26000);
+        line();
+        text();
+        const int boxes = number(), entries = number();
+        number();
+        number();
+        for (int b = 0; b < boxes; ++b) {
+            for (int i = 0; i < 4; ++i)
+                numbers.push_back(number());
+            text();
+            text();
+        }
+        number();
+        text();
+        for (int v = 0; v < boxes * entries; ++v)
+            text();
+        for (int b = 0; b < boxes; ++b)
+            numbers.push_back(number());
+    }
+};
+
+#ifdef BENCH_HAVE_SQLITE
+// The same values in an sqlite3 table of 50 text columns, one row per entry.
+void makeDatabase(const QString& path, const karv::KarvState& s)
+{
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    QString create = QStringLiteral("CREATE TABLE karv (");
+    for (int b = 1; b <= s.BoxCount; ++b)
+        create += QStringLiteral("%1v%2 TEXT").arg(b > 1 ? ", " : "").arg(b);
+    sqlite3_exec(db, (create + ")").toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    QString insert = QStringLiteral("INSERT INTO karv VALUES (?");
+    for (int b = 2; b <= s.BoxCount; ++b)
+        insert += QStringLiteral(",?");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, (insert + ")").toUtf8().constData(), -1, &st, nullptr);
+    for (int p = 1; p <= s.EntryCount; ++p) {
+        for (int b = 1; b <= s.BoxCount; ++b) {
+            const QByteArray v = s.Values(s.EntryOrder(p), b).toUtf8();
+            sqlite3_bind_text(st, b, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// SELECT * through the C API, every value copied into a string.
+std::size_t selectAll(const QString& path, std::vector<std::string>& out)
+{
+    out.clear();
+    out.reserve(26000);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM karv", -1, &st, nullptr);
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < columns; ++c)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                             static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out.size();
+}
+#endif
+
+// Plain Qt widgets, one per box of a kind that shows its value, taking an entry's values.
+struct PlainWidgets {
+    QWidget window;
+    std::vector<std::pair<int, QWidget*>> boxes;   // box number, widget
+
+    explicit PlainWidgets(const karv::KarvState& s)
+    {
+        for (int b = 1; b <= s.BoxCount; ++b) {
+            QWidget* w = nullptr;
+            switch (s.Format(b).Kind) {
+            case karv::KindPhrase:
+            case karv::KindNumber: w = new QLineEdit(&window); break;
+            case karv::KindText: w = new QPlainTextEdit(&window); break;
+            case karv::KindPicture: w = new QLabel(&window); break;
+            case karv::KindList: w = new QListWidget(&window); break;
+            default: continue;
+            }
+            w->setGeometry(10 + 120 * ((b - 1) % 10), 10 + 90 * ((b - 1) / 10), 110, 80);
+            boxes.emplace_back(b, w);
+        }
+        window.resize(1300, 500);
+        untilPainted(&window);
+    }
+
+    void show(const karv::KarvState& s, int p)
+    {
+        for (const auto& [b, w] : boxes) {
+            const QString& v = s.Values(s.EntryOrder(p), b);
+            if (auto* line = qobject_cast<QLineEdit*>(w)) {
+                line->setText(v);
+            } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
+                area->setPlainText(v);
+            } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+                list->clear();
+                list->addItems(v.mid(1).split(DataBox::ItemSep));
+                list->setCurrentRow(0);
+            } else if (auto* label = qobject_cast<QLabel*>(w)) {
+                label->setPixmap(QPixmap(QString(v).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+// Moves the last of `entries` entries up (and back down, untimed); the median time of the move.
+double liftAtEnd(int entries, int pairs)
+{
+    View view;
+    benchkarv::fill(view, entries, 230);
+    untilPainted(&view);
+    std::vector<double> t;
+    for (int i = 0; i < pairs; ++i) {
+        view.selectPosition(entries);
+        QCoreApplication::processEvents();
+        t.push_back(bench::timeMs([&] {
+            view.Lift_Click();
+            QCoreApplication::processEvents();
+        }));
+        view.Low_Click();
+        QCoreApplication::processEvents();
+    }
+    return bench::median(t);
 }
 
 } // namespace
@@ -58,22 +244,134 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("largest.karv"));
+    // The two programs of the start figure.
+    if (argc > 1 && QByteArray(argv[1]) == "--start-view") {
+        speakRussian(app);
+        View view;
+        untilPainted(&view);
+        return 0;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "--start-bare") {
+        QMainWindow w;
+        w.setCentralWidget(new QPushButton(QStringLiteral("Добавить")));
+        untilPainted(&w);
+        return 0;
+    }
+    const int pairs = argc > 1 && argv[1][0] != '-' ? std::max(1, atoi(argv[1])) : 11;
+
+    // tmpfs where there is one, so that the disk does not set the pace.
+    const QString shm = QStringLiteral("/dev/shm");
+    QTemporaryDir dir(QDir(shm).exists() ? shm + QStringLiteral("/ordolin-bench-XXXXXX")
+                                         : QDir::tempPath() + QStringLiteral("/ordolin-bench-XXXXXX"));
+    QDir::setCurrent(dir.path());
+    const QString path = dir.filePath(QStringLiteral("full.karv"));
+    const QString copyPath = dir.filePath(QStringLiteral("copy.karv"));
+
+    // Start, from outside: this program started again as a process that shows the window
+    // and ends at its first paint, against the same for a bare window.
+    {
+        const auto started = [&](const char* what) {
+            return [&, what] {
+                QProcess run;
+                run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(what)});
+                run.waitForFinished(10000);
+            };
+        };
+        started("--start-view")();
+        const bench::Pairs p = bench::inPairs(pairs, started("--start-view"), started("--start-bare"));
+        bench::report("start to the first painted window, against a bare QMainWindow",
+                      bench::times(p.ratio), "goal <= 1.2x", p, "View", "QMainWindow");
+    }
 
     View view;
-    view.show();
-    for (int length : {20, 200}) {
-        fillMaximumKarv(view, length);
-        const double save = bench::bestMs(5, [&] { require(view.SaveTo(path)); });
-        const double load = bench::bestMs(5, [&] { require(view.LoadFrom(path)); });
-        if (view.state().EntryCount != karv::MaxEntries || view.state().BoxCount != karv::MaxBoxes) {
-            std::puts("the karv came back smaller");
-            return 1;
-        }
-        std::printf("window, 500 x 50 values of %3d characters, file %6.2f MB: SaveTo %7.1f ms, "
-                    "LoadFrom %7.1f ms\n",
-                    length, QFileInfo(path).size() / 1e6, save, load);
+    benchkarv::fill(view, karv::MaxEntries, 230);
+    untilPainted(&view);
+    if (!view.SaveTo(path)) {
+        std::puts("the karv could not be saved");
+        return 1;
+    }
+    const karv::KarvState full = view.state();
+    std::printf("full karv: %d entries x %d boxes, file %.2f MB\n", full.EntryCount, full.BoxCount,
+                QFileInfo(path).size() / 1e6);
+
+    const auto load = [&] {
+        view.LoadFrom(path);
+        QCoreApplication::processEvents();
+    };
+    load();
+    if (view.state().EntryCount != full.EntryCount || view.state().Values(500, 3) != full.Values(full.EntryOrder(500), 3)) {
+        std::puts("the karv came back otherwise");
+        return 1;
+    }
+    const Coder cod;
+    Floor floor(cod);
+    {
+        const bench::Pairs p = bench::inPairs(pairs, load, [&] { floor.read(path); });
+        bench::report("load until the first entry can be browsed, against the floor",
+                      bench::times(p.ratio), "goal <= 2x", p, "LoadFrom", "floor");
+    }
+#ifdef BENCH_HAVE_SQLITE
+    const QString dbPath = dir.filePath(QStringLiteral("full.sqlite"));
+    makeDatabase(dbPath, full);
+    std::vector<std::string> rows;
+    if (selectAll(dbPath, rows) != static_cast<std::size_t>(full.EntryCount * full.BoxCount)) {
+        std::puts("sqlite3 gave another number of values");
+        return 1;
+    }
+    {
+        const bench::Pairs p = bench::inPairs(pairs, load, [&] { selectAll(dbPath, rows); });
+        bench::report("load until the first entry can be browsed, against sqlite3 SELECT *",
+                      bench::times(p.ratio), "goal <= 1x", p, "LoadFrom", "sqlite3");
+    }
+#else
+    std::puts("load against sqlite3: skipped, built without the sqlite3 library");
+#endif
+
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        const auto save = [&] { view.SaveTo(path); };
+        const auto plain = [&] {
+            QSaveFile out(copyPath);
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+            out.commit();
+        };
+        const bench::Pairs p = bench::inPairs(pairs, save, plain);
+        bench::report("save, against QSaveFile writing the same bytes", bench::times(p.ratio),
+                      "goal <= 2x", p, "SaveTo", "QSaveFile");
+    }
+
+    {
+        view.LoadFrom(path);
+        PlainWidgets plain(view.state());
+        int p = 1, q = 1;
+        constexpr int Switches = 10;
+        const auto switchView = [&] {
+            for (int i = 0; i < Switches; ++i) {
+                p = (p + 36) % 500 + 1;
+                view.selectPosition(p);
+                QCoreApplication::processEvents();
+            }
+        };
+        const auto switchPlain = [&] {
+            for (int i = 0; i < Switches; ++i) {
+                q = (q + 36) % 500 + 1;
+                plain.show(view.state(), q);
+            }
+        };
+        const bench::Pairs r = bench::inPairs(pairs, switchView, switchPlain);
+        bench::report("switching the shown entry, against plain Qt widgets", bench::times(r.ratio),
+                      "goal <= 1.2x", r, "10 switches", "10 plain");
+    }
+
+    {
+        const double at500 = liftAtEnd(500, pairs);
+        const double at10 = liftAtEnd(10, pairs);
+        std::printf("moving the last entry up, 500 entries against 10: %s (goal flat, under 10 ms)"
+                    "   [500: %.2f ms, 10: %.2f ms]\n",
+                    qPrintable(bench::times(at500 / at10)), at500, at10);
     }
     return 0;
 }

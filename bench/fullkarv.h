@@ -1,0 +1,69 @@
+#pragma once
+// A full karv on the real window for the benchmarks: 50 boxes of every kind and entries
+// whose values are about `length` characters long (a text value in lines, a list value in
+// items, a picture value naming a small picture in the current folder).
+
+#include <QDir>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include "bench/benchsupport.h"
+#include "databox/databox.h"
+#include "karv/view.h"
+
+namespace benchkarv {
+
+inline QString valueOf(QRandomGenerator& random, int kind, int length)
+{
+    switch (kind) {
+    case karv::KindText: {
+        QString t;
+        while (t.size() < length)
+            t += bench::randomText(random, 40) + QStringLiteral("\r\n");
+        return t;
+    }
+    case karv::KindList: {
+        QString t;
+        while (t.size() < length)
+            t += DataBox::ItemSep + bench::randomText(random, 22);
+        return t;
+    }
+    case karv::KindPicture: return QStringLiteral(".\\bench\\p%1.png").arg(random.bounded(4));
+    case karv::KindNumber: return QString::number(random.bounded(100000));
+    default: return bench::randomText(random, length);
+    }
+}
+
+inline void fill(View& view, int entries, int length)
+{
+    QDir().mkpath(QStringLiteral("bench"));
+    for (int i = 0; i < 4; ++i) {
+        QImage picture(64 + 8 * i, 48, QImage::Format_RGB32);
+        picture.fill(QColor(40 * i, 120, 200));
+        picture.save(QStringLiteral("bench/p%1.png").arg(i));
+    }
+    QRandomGenerator random(11);
+    karv::KarvState& s = view.state();
+    view.Reset();
+    for (int b = 1; b <= karv::MaxBoxes; ++b) {
+        s.BoxCount = static_cast<std::int16_t>(b);
+        karv::BoxFormat& f = s.Format(b);
+        f.Kind = static_cast<std::int16_t>((b - 1) % 6);
+        f.HeadPose = static_cast<std::int16_t>(1 + b % 12);
+        f.Header = bench::randomText(random, 8);
+        f.FormValue = f.Kind == karv::KindList ? QString(DataBox::ItemSep) : QString();
+        f.Left = static_cast<std::int16_t>(2200 + 600 * ((b - 1) % 10));
+        f.Top = static_cast<std::int16_t>(900 + 1200 * ((b - 1) / 10));
+    }
+    s.TitleBox = 2;
+    view.Organize();
+    for (int p = 0; p < entries; ++p)
+        karv::insertEntryAfter(s, p);
+    for (int r = 1; r <= entries; ++r)
+        for (int b = 1; b <= karv::MaxBoxes; ++b)
+            s.Values(r, b) = valueOf(random, s.Format(b).Kind, length);
+    view.rebuildList();
+    view.selectPosition(0);
+}
+
+} // namespace benchkarv
