@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,57 +94,102 @@ DataBox::DataBox(QWidget* parent) : QWidget(parent)
     Hed_ = new QLabel(this);
     Hed_->setObjectName("Hed");
     Hed_->setTextFormat(Qt::PlainText);
-
-    Fras_ = new QLineEdit(this);
-    Fras_->setObjectName("Fras");
-    // A phrase holds text of any length; the edit line's usual limit would cut it.
-    Fras_->setMaxLength(std::numeric_limits<int>::max());
-
-    Lis_ = new QListWidget(this);
-    Lis_->setObjectName("Lis");
-    Lis_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-
-    Tex_ = new TextArea(this);
-    Tex_->setObjectName("Tex");
-    Tex_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Tex_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Tex_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Tab walks on to the next box, as in every other field; a tab still comes in by pasting.
-    Tex_->setTabChangesFocus(true);
-
-    Border_ = new QFrame(this);
-    Border_->setObjectName("Border");
-    Border_->setFrameShape(QFrame::NoFrame);
-    Border_->setAutoFillBackground(true);
-    QPalette fill = Border_->palette();
-    fill.setColor(QPalette::Window, BorderFill);
-    Border_->setPalette(fill);
-
-    Pic_ = new QLabel(Border_);
-    Pic_->setObjectName("Pic");
-    Pic_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Pic_->setAutoFillBackground(true);
-    QPalette light = Pic_->palette();
-    light.setColor(QPalette::Window, light.color(QPalette::Light));
-    Pic_->setPalette(light);
-
-    // The main window's box menus take the place of the controls' own context menus.
-    for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_), static_cast<QWidget*>(Lis_)})
-        w->setContextMenuPolicy(Qt::PreventContextMenu);
-    Tex_->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
-
     setMouseTracking(true);
-    for (QWidget* w : {static_cast<QWidget*>(Hed_), static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_),
-                       static_cast<QWidget*>(Lis_), static_cast<QWidget*>(Border_), static_cast<QWidget*>(Pic_)})
-        watch(w);
-
-    connect(Fras_, &QLineEdit::textChanged, this, &DataBox::onFrasChanged);
-    connect(Tex_, &QPlainTextEdit::textChanged, this, &DataBox::onTexChanged);
-    connect(Lis_, &QListWidget::currentRowChanged, this, &DataBox::onCurrentRowChanged);
+    watch(Hed_);
     connect(qApp, &QApplication::focusChanged, this, &DataBox::onFocusChanged);
 
     geo_.Fras.height = boxgeometry::StartLineHeight;
     Refresh(true);
+}
+
+// A value control built late takes what the box gave its controls so far: the font, the
+// header as its accessible name, the watch on its input, and no context menu of its own
+// (the main window's box menus take its place).
+void DataBox::adopt(QWidget* w)
+{
+    if (valueFont_)
+        w->setFont(*valueFont_);
+    w->setAccessibleName(Hed_->text());
+    w->setContextMenuPolicy(Qt::PreventContextMenu);
+    w->hide();
+    watch(w);
+}
+
+QLineEdit* DataBox::fras()
+{
+    if (!Fras_) {
+        Fras_ = new QLineEdit(this);
+        Fras_->setObjectName("Fras");
+        // A phrase holds text of any length; the edit line's usual limit would cut it.
+        Fras_->setMaxLength(std::numeric_limits<int>::max());
+        showLocked(Fras_);
+        adopt(Fras_);
+        connect(Fras_, &QLineEdit::textChanged, this, &DataBox::onFrasChanged);
+    }
+    return Fras_;
+}
+
+QPlainTextEdit* DataBox::tex()
+{
+    if (!Tex_) {
+        Tex_ = new TextArea(this);
+        Tex_->setObjectName("Tex");
+        Tex_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        Tex_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        Tex_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // Tab walks on to the next box, as in every other field; a tab still comes in by pasting.
+        Tex_->setTabChangesFocus(true);
+        showLocked(Tex_);
+        adopt(Tex_);
+        Tex_->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+        connect(Tex_, &QPlainTextEdit::textChanged, this, &DataBox::onTexChanged);
+    }
+    return Tex_;
+}
+
+// The edit line comes first, so that it stands before the list in the tab order as well.
+QListWidget* DataBox::lis()
+{
+    if (!Lis_) {
+        fras();
+        Lis_ = new QListWidget(this);
+        Lis_->setObjectName("Lis");
+        Lis_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        adopt(Lis_);
+        connect(Lis_, &QListWidget::currentRowChanged, this, &DataBox::onCurrentRowChanged);
+    }
+    return Lis_;
+}
+
+QFrame* DataBox::border()
+{
+    if (!Border_) {
+        Border_ = new QFrame(this);
+        Border_->setObjectName("Border");
+        Border_->setFrameShape(QFrame::NoFrame);
+        Border_->setAutoFillBackground(true);
+        QPalette fill = Border_->palette();
+        fill.setColor(QPalette::Window, BorderFill);
+        Border_->setPalette(fill);
+        adopt(Border_);
+
+        Pic_ = new QLabel(Border_);
+        Pic_->setObjectName("Pic");
+        Pic_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Pic_->setAutoFillBackground(true);
+        QPalette light = Pic_->palette();
+        light.setColor(QPalette::Window, light.color(QPalette::Light));
+        Pic_->setPalette(light);
+        Pic_->setAccessibleName(Hed_->text());
+        watch(Pic_);
+    }
+    return Border_;
+}
+
+QLabel* DataBox::pic()
+{
+    border();
+    return Pic_;
 }
 
 int DataBox::BoxType() const { return boxType_; }
@@ -151,7 +197,7 @@ int DataBox::BoxType() const { return boxType_; }
 void DataBox::setBoxType(int kind)
 {
     if (boxType_ == KindList) {
-        QListWidgetItem* current = Lis_->currentItem();
+        QListWidgetItem* current = lis()->currentItem();
         data_ = current ? current->text() : QString();
     }
     boxType_ = kind;
@@ -167,14 +213,14 @@ void DataBox::Refresh(bool Autosize)
     // own form (the text area ends its lines with CR LF), but only typing changes it.
     switch (boxType_) {
     case KindPhrase:
-        if (Fras_->text() != data_) {
+        if (fras()->text() != data_) {
             const QScopedValueRollback<bool> putting(putting_, true);
             Fras_->setText(data_);
             showStart();
         }
         break;
     case KindText:
-        if (textOfArea() != data_) {
+        if (tex(), textOfArea() != data_) {
             const QScopedValueRollback<bool> putting(putting_, true);
             Tex_->setPlainText(toArea(data_));
         }
@@ -201,7 +247,7 @@ void DataBox::place(bool Autosize)
     in.tall = tall_;
     in.headWidth = twips::fromPixels(Hed_->width(), dpi);
     in.headHeight = twips::fromPixels(Hed_->height(), dpi);
-    const QPixmap picture = Pic_->pixmap();
+    const QPixmap picture = Pic_ ? Pic_->pixmap() : QPixmap();
     in.pictureWidth = picture.isNull() ? 0 : twips::fromPixels(picture.width(), dpi);
     in.pictureHeight = picture.isNull() ? 0 : twips::fromPixels(picture.height(), dpi);
     applyLayout(layOut(geo_, in, Autosize), Autosize);
@@ -237,16 +283,24 @@ bool DataBox::Locked() const { return locked_; }
 void DataBox::setLocked(bool locked)
 {
     locked_ = locked;
-    for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_)}) {
-        QPalette look;
-        if (locked) {
-            look = palette();
-            look.setColor(QPalette::Base, look.color(QPalette::Window));
-        }
-        w->setPalette(look);
+    for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_)})
+        if (w)
+            showLocked(w);
+}
+
+// The look and the read-only switch of the locked flag, for an edit line or a text area.
+void DataBox::showLocked(QWidget* w)
+{
+    QPalette look;
+    if (locked_) {
+        look = palette();
+        look.setColor(QPalette::Base, look.color(QPalette::Window));
     }
-    Fras_->setReadOnly(locked);
-    Tex_->setReadOnly(locked);
+    w->setPalette(look);
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        line->setReadOnly(locked_);
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(w))
+        area->setReadOnly(locked_);
 }
 
 QString DataBox::Listing(int Index) const
@@ -264,6 +318,7 @@ void DataBox::AddItem(const QString& Item, int Insert)
 {
     if (boxType_ != KindList)
         return;
+    lis();
     if (Insert < -1 || Insert > Lis_->count())
         throw std::invalid_argument("DataBox::AddItem: no such place in the list");
     if (Lis_->count() >= MaxItems)
@@ -280,9 +335,16 @@ void DataBox::DelItem(int Index)
 {
     if (boxType_ != KindList)
         return;
-    if (Index < 0 || Index >= Lis_->count())
+    if (Index < 0 || Index >= lis()->count())
         throw std::invalid_argument("DataBox::DelItem: no such item");
-    removeItems({Lis_->item(Index)});
+    {
+        // One item: Qt's own removal, which leaves the selection of the others as it was.
+        const QSignalBlocker quiet(Lis_);
+        const bool currentGone = Lis_->currentRow() == Index;
+        delete Lis_->takeItem(Index);
+        if (currentGone)
+            Lis_->setCurrentItem(nullptr);
+    }
     rebuildFromList();
     if (Lis_->count() == 0)
         Fras_->clear();
@@ -304,9 +366,11 @@ BoxFont DataBox::Font() { return BoxFont(this); }
 
 void DataBox::setBoxFont(const QFont& font)
 {
+    valueFont_ = font;
     for (QWidget* w : {static_cast<QWidget*>(Hed_), static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_),
                        static_cast<QWidget*>(Lis_)})
-        w->setFont(font);
+        if (w)
+            w->setFont(font);
     Hed_->adjustSize();
     Refresh(true);
 }
@@ -331,7 +395,7 @@ void DataBox::DelSelected()
 {
     if (boxType_ != KindList)
         return;
-    removeItems(Lis_->selectedItems());
+    removeSelected();
     rebuildFromList();
     if (Lis_->count() == 0)
         Fras_->clear();
@@ -342,7 +406,7 @@ std::optional<int> DataBox::ListIndex() const
 {
     if (boxType_ != KindList)
         return std::nullopt;
-    return Lis_->currentRow();
+    return Lis_ ? Lis_->currentRow() : -1;
 }
 
 int DataBox::Length() const { return length_; }
@@ -361,10 +425,29 @@ void DataBox::setTall(int tall)
     Refresh(true);
 }
 
-// Item i (from 1) of the packed value, trimmed; the same cut as the word extractor's.
+// Where each separator of the value stands, worked out once for each value, so that walking
+// every item of a long list reads the value once.
+const std::vector<qsizetype>& DataBox::separators() const
+{
+    if (indexed_.constData() != data_.constData() || indexed_.size() != data_.size()) {
+        separators_.clear();
+        for (qsizetype at = data_.indexOf(ItemSep); at >= 0; at = data_.indexOf(ItemSep, at + 1))
+            separators_.push_back(at);
+        indexed_ = data_;
+    }
+    return separators_;
+}
+
+// Item i (from 1) of the packed value, trimmed; the same cut as the word extractor's, made
+// on the item's own stretch of the value.
 QString DataBox::ItemText(int i) const
 {
-    return output::GetWord(data_, i, QString(2, ItemSep));
+    const std::vector<qsizetype>& at = separators();
+    if (i < 1 || static_cast<std::size_t>(i) > at.size())
+        return {};
+    const qsizetype from = at[static_cast<std::size_t>(i - 1)];
+    const qsizetype to = static_cast<std::size_t>(i) < at.size() ? at[static_cast<std::size_t>(i)] : data_.size();
+    return output::GetWord(data_.mid(from, to - from), 1, QString(2, ItemSep));
 }
 
 // A list value begins with the separator; each separator opens one item.
@@ -378,21 +461,48 @@ void DataBox::normalise()
     itemCount_ = static_cast<int>(count);
 }
 
-// When the current item goes, no item is current: Qt would make its neighbour current
-// and copy it into the edit line.
-void DataBox::removeItems(const QList<QListWidgetItem*>& doomed)
+// The selected items go all at once: the list is filled anew with the others, which costs
+// one pass where removing items one by one walks the selection at every removal. The
+// current item stays current when it is kept; when it goes, no item is current (Qt would
+// make its neighbour current and copy it into the edit line).
+void DataBox::removeSelected()
 {
-    const QSignalBlocker quiet(Lis_);
-    const bool currentGone = doomed.contains(Lis_->currentItem());
-    for (QListWidgetItem* item : doomed)
-        delete Lis_->takeItem(Lis_->row(item));
-    if (currentGone)
-        Lis_->setCurrentItem(nullptr);
+    const QSignalBlocker quiet(lis());
+    const int count = Lis_->count();
+    std::vector<char> doomed(static_cast<std::size_t>(count), 0);
+    bool any = false;
+    for (const QItemSelectionRange& range : Lis_->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            doomed[static_cast<std::size_t>(row)] = 1;
+            any = true;
+        }
+    if (!any)
+        return;
+    const int current = Lis_->currentRow();
+    QStringList kept;
+    kept.reserve(count);
+    int currentAt = -1;
+    for (int row = 0; row < count; ++row) {
+        if (doomed[static_cast<std::size_t>(row)])
+            continue;
+        if (row == current)
+            currentAt = static_cast<int>(kept.size());
+        kept << Lis_->item(row)->text();
+    }
+    Lis_->clear();
+    Lis_->addItems(kept);
+    if (currentAt >= 0)
+        Lis_->selectionModel()->setCurrentIndex(Lis_->model()->index(currentAt, 0),
+                                                QItemSelectionModel::NoUpdate);
 }
 
 void DataBox::rebuildFromList()
 {
     QString packed;
+    qsizetype size = 0;
+    for (int i = 0; i < Lis_->count(); ++i)
+        size += 1 + Lis_->item(i)->text().size();
+    packed.reserve(size);
     for (int i = 0; i < Lis_->count(); ++i) {
         packed += ItemSep;
         packed += Lis_->item(i)->text();
@@ -404,24 +514,14 @@ void DataBox::rebuildFromList()
 // Refills the list from the value; the edit line stays silent meanwhile.
 void DataBox::fillList()
 {
+    lis();
     filling_ = true;
     Fras_->clear();
     Lis_->clear();
-    // Item by item, each cut from its own stretch of the value with the same extraction as
-    // ItemText, so that a long list is read in one pass.
-    const QString pair(2, ItemSep);
     QStringList items;
     items.reserve(itemCount_);
-    qsizetype at = data_.indexOf(ItemSep);
-    for (int i = 1; i <= itemCount_; ++i) {
-        if (at < 0) {
-            items << QString();
-            continue;
-        }
-        const qsizetype next = data_.indexOf(ItemSep, at + 1);
-        items << output::GetWord(data_.mid(at, next < 0 ? -1 : next - at), 1, pair);
-        at = next;
-    }
+    for (int i = 1; i <= itemCount_; ++i)
+        items << ItemText(i);
     Lis_->addItems(items);
     if (Lis_->count() > 0)
         Lis_->setCurrentRow(0);
@@ -432,6 +532,7 @@ void DataBox::fillList()
 // A file that cannot be read leaves the picture shown before.
 void DataBox::loadPicture()
 {
+    pic();
     if (data_.isEmpty()) {
         Pic_->setPixmap(QPixmap());
         return;
@@ -448,21 +549,22 @@ void DataBox::loadPicture()
 void DataBox::applyLayout(const boxgeometry::Layout& layout, bool Autosize)
 {
     const double dpi = twips::dpiOf(this);
-    auto place = [dpi](QWidget* w, const boxgeometry::Rect& r) {
+    // A control that is shown is built by now; one never built has nothing to place.
+    auto place = [dpi](QWidget* w, const boxgeometry::Rect& r, bool shown) {
+        if (!w)
+            return;
         w->setGeometry(twips::toPixels(r.left, dpi), twips::toPixels(r.top, dpi), twips::toPixels(r.width, dpi),
                        twips::toPixels(r.height, dpi));
+        w->setVisible(shown);
     };
     geo_ = layout;
     Hed_->move(twips::toPixels(layout.Hed.left, dpi), twips::toPixels(layout.Hed.top, dpi));
-    place(Fras_, layout.Fras);
-    place(Tex_, layout.Tex);
-    place(Lis_, layout.Lis);
-    place(Border_, layout.Border);
-    place(Pic_, layout.Pic);
-    Fras_->setVisible(layout.showFras);
-    Tex_->setVisible(layout.showTex);
-    Lis_->setVisible(layout.showLis);
-    Border_->setVisible(layout.showBorder);
+    place(layout.showFras ? fras() : Fras_, layout.Fras, layout.showFras);
+    place(layout.showTex ? tex() : Tex_, layout.Tex, layout.showTex);
+    place(layout.showLis ? lis() : Lis_, layout.Lis, layout.showLis);
+    place(layout.showBorder ? border() : Border_, layout.Border, layout.showBorder);
+    if (Pic_)
+        place(Pic_, layout.Pic, true);
     Hed_->show();
     if (Autosize)
         resize(twips::toPixels(layout.width, dpi), twips::toPixels(layout.height, dpi));
@@ -470,9 +572,9 @@ void DataBox::applyLayout(const boxgeometry::Layout& layout, bool Autosize)
     // Focus given to the box goes to the control that holds its value.
     QWidget* proxy = nullptr;
     if (boxType_ == KindPhrase || boxType_ == KindList)
-        proxy = Fras_;
+        proxy = fras();
     else if (boxType_ == KindText)
-        proxy = Tex_;
+        proxy = tex();
     setFocusProxy(proxy);
 }
 
@@ -485,5 +587,6 @@ void DataBox::headerSized()
     const QString name = Hed_->text();
     for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_), static_cast<QWidget*>(Lis_),
                        static_cast<QWidget*>(Border_), static_cast<QWidget*>(Pic_)})
-        w->setAccessibleName(name);
+        if (w)
+            w->setAccessibleName(name);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -106,10 +107,21 @@ protected:
 private:
     friend class BoxFont;
 
+    // The inner controls of the value, each built when the box first needs it: most boxes
+    // never need a text area or a list, and they are costly to build.
+    QLineEdit* fras();
+    QPlainTextEdit* tex();
+    QListWidget* lis();
+    QFrame* border();
+    QLabel* pic();
+    void adopt(QWidget* w);
+    void showLocked(QWidget* w);
+
     QString ItemText(int i) const;
+    const std::vector<qsizetype>& separators() const;
     void normalise();
     void rebuildFromList();
-    void removeItems(const QList<QListWidgetItem*>& doomed);
+    void removeSelected();
     void fillList();
     void loadPicture();
     void place(bool Autosize);
@@ -137,6 +149,13 @@ private:
     QListWidget* Lis_ = nullptr;
     QFrame* Border_ = nullptr;
     QLabel* Pic_ = nullptr;
+    // The font given by setBoxFont, for the value controls built after it.
+    std::optional<QFont> valueFont_;
+
+    // Where each ItemSep of the value stands, for the value `indexed_` (which shares the
+    // value's text, so a changed value never passes for it).
+    mutable QString indexed_;
+    mutable std::vector<qsizetype> separators_;
 
     int boxType_ = 0;
     QString data_;

@@ -137,10 +137,11 @@ bool DataBox::handleMouse(QWidget* source, QMouseEvent* event)
     }
     // The right button opens the main window's menus; it leaves the list's selection as the
     // user made it, since those menus act on the selected items.
-    if (source == Lis_->viewport() && event->button() == Qt::RightButton)
+    const bool inList = Lis_ && source == Lis_->viewport();
+    if (inList && event->button() == Qt::RightButton)
         return true;
     // A click on the item that already is current still leads to the edit line.
-    if (leftRelease && source == Lis_->viewport() && boxType_ == KindList &&
+    if (leftRelease && inList && boxType_ == KindList &&
         Lis_->itemAt(event->position().toPoint()) == Lis_->currentItem() && Lis_->currentItem())
         focusEditLine();
     return false;
@@ -186,7 +187,7 @@ bool DataBox::handleFrasKey(QKeyEvent* event)
     // A held key repeats its press; only the real release counts.
     if (event->isAutoRepeat())
         return false;
-    const int row = Lis_->currentRow();
+    const int row = Lis_ ? Lis_->currentRow() : -1;
     if (boxType_ == KindList && code == virtualkey::ArrowUp && row > 0) {
         Lis_->setCurrentRow(row - 1);
         return false;

@@ -353,12 +353,15 @@ void TestBoxInput::lockedMakesTextsReadOnly()
     s.box->setLocked(true);
     QVERIFY(s.box->Locked());
     QVERIFY(s.inner<QLineEdit>("Fras")->isReadOnly());
-    QVERIFY(s.inner<QPlainTextEdit>("Tex")->isReadOnly());
     QSignalSpy down(s.box, &DataBox::KeyDown);
     QTest::keyClick(s.inner<QLineEdit>("Fras"), Qt::Key_X);
     QCOMPARE(down.count(), 1);
     QCOMPARE(s.box->Data(), QString("keep"));
+    // A text area that the box first builds while it is locked is read-only too.
+    s.box->ChangeAll(KindText, "Текст", "keep", 1);
+    QVERIFY(s.inner<QPlainTextEdit>("Tex")->isReadOnly());
     s.box->setLocked(false);
+    QVERIFY(!s.inner<QPlainTextEdit>("Tex")->isReadOnly());
     QVERIFY(!s.inner<QLineEdit>("Fras")->isReadOnly());
 }
 

@@ -36,6 +36,7 @@ private slots:
     void addItem();
     void delSelectedKeepsTheUnselected();
     void delSelectedOfAllEmptiesTheList();
+    void delSelectedOfManyKeepsTheCurrentAndTheOrder();
     void callerErrorsLeaveTheBoxUnchanged();
     void tooManyItemsAreRefused();
     void otherKindsHaveNoList();
@@ -195,6 +196,37 @@ void TestBoxValue::delSelectedKeepsTheUnselected()
     QCOMPARE(change.count(), 1);
 }
 
+// Every second of many items selected, and the current item among the unselected: the others
+// stay in their order, the current item stays current, and Listing reads the new value.
+void TestBoxValue::delSelectedOfManyKeepsTheCurrentAndTheOrder()
+{
+    QStringList items, kept;
+    for (int i = 0; i < 1000; ++i)
+        items << QStringLiteral("i%1").arg(i);
+    DataBox box;
+    box.ChangeAll(KindList, "Список", packed(items), 1);
+    QCOMPARE(box.Listing(501), QString("i500"));
+    auto* lis = box.findChild<QListWidget*>("Lis");
+    lis->setCurrentRow(501);
+    lis->clearSelection();
+    for (int i = 0; i < items.size(); ++i) {
+        if (i % 2 == 0)
+            lis->item(i)->setSelected(true);
+        else
+            kept << items[i];
+    }
+    box.DelSelected();
+    QCOMPARE(itemsOf(lis), kept);
+    QCOMPARE(box.Data(), packed(kept));
+    QCOMPARE(box.ListIndex(), std::optional<int>(250));
+    QCOMPARE(lis->currentItem()->text(), QString("i501"));
+    QVERIFY(lis->selectedItems().isEmpty());
+    QCOMPARE(box.ListCount(), 500);
+    for (int i = 0; i < kept.size(); ++i)
+        QCOMPARE(box.Listing(i + 1), kept[i]);
+    QCOMPARE(box.Listing(501), QString());
+}
+
 void TestBoxValue::delSelectedOfAllEmptiesTheList()
 {
     DataBox box;
@@ -307,6 +339,9 @@ void TestBoxValue::valueControlsCarryTheHeader()
     box.ChangeAll(KindPhrase, "Имя", "", 1);
     QCOMPARE(box.findChild<QLineEdit*>("Fras")->accessibleName(), QString("Имя"));
     box.setHeader("Фамилия");
+    // The controls of the other kinds, built when a retype first needs them, carry it too.
+    for (int kind : {KindText, KindList, KindPicture})
+        box.setBoxType(kind);
     for (const char* name : {"Fras", "Tex", "Lis", "Pic"})
         QCOMPARE(box.findChild<QWidget*>(name)->accessibleName(), QString("Фамилия"));
 }
@@ -351,11 +386,13 @@ void TestBoxValue::settersLayOutAgain()
         QFont large = hed->font();
         large.setPointSize(20);
         box.setBoxFont(large);
-        for (const char* name : {"Hed", "Fras", "Tex", "Lis"})
-            QCOMPARE(box.findChild<QWidget*>(name)->font().pointSize(), 20);
         QVERIFY(hed->height() > texBefore.top());
         QCOMPARE(tex->y(), hed->height());
         QCOMPARE(box.height(), hed->height() + 87);
+        // The edit line and the list, built only when a list box needs them, take it too.
+        box.setBoxType(KindList);
+        for (const char* name : {"Hed", "Fras", "Tex", "Lis"})
+            QCOMPARE(box.findChild<QWidget*>(name)->font().pointSize(), 20);
     } else {
         const int width = hed->width();
         box.setHeader("Заголовок много шире прежнего");
