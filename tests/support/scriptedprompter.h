@@ -69,22 +69,12 @@ public:
 
     Answer message(const QString& text, Buttons buttons) override
     {
-        messages.append({text, buttons});
-        if (!answers.isEmpty())
-            return answers.dequeue();
-        switch (buttons) {
-        case Buttons::Ok: return Answer::Ok;
-        case Buttons::YesNo: return Answer::No;
-        case Buttons::YesNoCancel: return Answer::Cancel;
-        }
-        return Answer::Cancel;
+        return answer(text, buttons, QStringLiteral("Ordolin"));
     }
 
     Answer titledMessage(const QString& title, const QString& text, Buttons buttons) override
     {
-        const Answer answer = message(text, buttons);
-        messages.last().title = title;
-        return answer;
+        return answer(text, buttons, title);
     }
 
     std::optional<QString> getString(const QString& caption, const QString& label,
@@ -163,5 +153,19 @@ public:
         for (const Message& m : messages)
             all << m.text;
         return all;
+    }
+
+private:
+    Answer answer(const QString& text, Buttons buttons, const QString& title)
+    {
+        messages.append({text, buttons, title});
+        if (!answers.isEmpty())
+            return answers.dequeue();
+        switch (buttons) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        case Buttons::YesNoCancel: return Answer::Cancel;
+        }
+        return Answer::Cancel;
     }
 };
