@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImageReader>
 #include <QItemSelectionModel>
@@ -539,7 +540,11 @@ void DataBox::loadPicture()
     }
     QString path = data_;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QImageReader reader(QDir::current().absoluteFilePath(path));
+    const QString file = QDir::current().absoluteFilePath(path);
+    // Only a regular file is read: a FIFO would block the window and a device never ends.
+    if (!QFileInfo(file).isFile())
+        return;
+    QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     if (!image.isNull())

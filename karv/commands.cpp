@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "databox/databox.h"
 #include "karv/karvfile.h"
+#include "karv/karvinput.h"
 #include "karv/savefile.h"
 
 namespace {
@@ -30,15 +32,26 @@ QString shownPath(const QString& path)
 bool View::SaveTo(const QString& path)
 {
     GetFormat();
-    // Nothing is written when a value holds a character the file cannot carry; the user
-    // is told where it is.
+    // Nothing is written when a value holds a character the file cannot carry or is longer
+    // than a karv holds; the user is told where it is.
+    if (const std::optional<karvinput::Dropped> over = karvinput::findOverlong(s_)) {
+        prompter_->message(karvinput::overlongMessage(*over, s_), Prompter::Buttons::Ok);
+        return false;
+    }
     const std::optional<QByteArray> bytes = karvfile::writeKarv(s_, cod_);
     if (!bytes) {
         if (const std::optional<karvfile::Uncarried> u = karvfile::findUncarried(s_))
             prompter_->message(karvfile::uncarriedMessage(*u, s_), Prompter::Buttons::Ok);
         return false;
     }
-    const bool written = savefile::writeWhole(path, *bytes);
+    // A file the reader would refuse is not written either.
+    if (bytes->size() > karvinput::MaxFileBytes) {
+        prompter_->message(karvinput::tooLargeToSaveMessage(), Prompter::Buttons::Ok);
+        return false;
+    }
+    const std::unique_ptr<QSaveFile> file =
+        saveFileOpener_ ? saveFileOpener_(path) : std::make_unique<QSaveFile>(path);
+    const bool written = savefile::writeWhole(*file, *bytes);
     if (!written) {
         prompter_->message(QStringLiteral("Не удалось записать файл «%1». Карв не сохранён.")
                                .arg(shownPath(path)),
@@ -47,24 +60,29 @@ bool View::SaveTo(const QString& path)
     return written;
 }
 
-// A file that cannot be read leaves the current karv as it is.
+// Only a regular file that plainly holds a karv is read; any other is refused with a word,
+// before anything of the current karv is touched. What a damaged file brought that no karv
+// can hold is dropped, and the user is told once, after the load.
 bool View::LoadFrom(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    karvinput::FileBytes file = karvinput::readFileBytes(path);
+    if (!file.refusal && !karvinput::looksLikeKarv(file.bytes, cod_))
+        file.refusal = karvinput::Refusal::NotAKarv;
+    if (file.refusal) {
+        prompter_->message(karvinput::refusalMessage(*file.refusal, shownPath(path)),
+                           Prompter::Buttons::Ok);
         return false;
-    const QByteArray bytes = file.readAll();
-    const bool read = file.error() == QFileDevice::NoError;
-    file.close();
-    if (!read)
-        return false;
+    }
 
     Reset();
-    karvfile::readKarv(bytes, s_, cod_, [this] {
+    const karvfile::FileFormat format = karvfile::readKarv(file.bytes, s_, cod_, [this] {
         prompter_->message(MigrationText, Prompter::Buttons::Ok);
         mNaming_Click();
         return s_.KarvName;
     });
+    file.bytes.clear();
+    const std::vector<karvinput::Dropped> dropped =
+        karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
     showCaption();
     rebuildList();
     Organize();
@@ -72,6 +90,8 @@ bool View::LoadFrom(const QString& path)
     freshList();
     TurnEdit(true);
     s_.Changed = false;
+    if (!dropped.empty())
+        prompter_->message(karvinput::droppedMessage(dropped, s_), Prompter::Buttons::Ok);
     return true;
 }
 
@@ -147,12 +167,10 @@ void View::mLoad_Click()
     loadChosen(*chosen);
 }
 
+// LoadFrom tells the user why a file was refused.
 void View::loadChosen(const QString& path)
 {
-    if (!LoadFrom(path))
-        prompter_->message(QStringLiteral("Не удалось открыть файл «%1». Карв остался прежним.")
-                               .arg(shownPath(path)),
-                           Prompter::Buttons::Ok);
+    LoadFrom(path);
 }
 
 // A file named on the command line (a double click on a karv) loads as if it had been

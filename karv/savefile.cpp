@@ -9,6 +9,11 @@ namespace savefile {
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
+    return writeWhole(file, bytes);
+}
+
+bool writeWhole(QSaveFile& file, const QByteArray& bytes)
+{
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
         && file.commit())
         return true;

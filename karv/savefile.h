@@ -5,9 +5,13 @@
 #include <QByteArray>
 #include <QString>
 
+class QSaveFile;
+
 namespace savefile {
 
 // True when `bytes` are now the whole content of `path`.
 bool writeWhole(const QString& path, const QByteArray& bytes);
+// The same through a save file not yet opened, for a device that tests make fail.
+bool writeWhole(QSaveFile& file, const QByteArray& bytes);
 
 } // namespace savefile

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRandomGenerator>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "coder/coder.h"
@@ -19,6 +20,7 @@ class QAction;
 class QCloseEvent;
 class QKeyEvent;
 class QResizeEvent;
+class QSaveFile;
 class QShowEvent;
 class QLabel;
 class QLineEdit;
@@ -81,10 +83,14 @@ public:
     void freshList();
     void TurnEdit(bool fix);
     void GetFormat();
-    // Writes the karv file; false when it could not be written.
+    // Writes the karv file; false, after a message, when it could not be written.
     bool SaveTo(const QString& path);
-    // Replaces the karv by the content of a file; false when it could not be read at all.
+    // Replaces the karv by the content of a file; false, after a message, when the file was
+    // refused and the karv kept.
     bool LoadFrom(const QString& path);
+    // Opens the file a save writes through; tests put a failing device here.
+    using SaveFileOpener = std::function<std::unique_ptr<QSaveFile>(const QString& path)>;
+    void setSaveFileOpener(SaveFileOpener opener) { saveFileOpener_ = std::move(opener); }
 
     // The unsaved-changes prompt: true when the command goes on.
     bool askToSave();
@@ -225,6 +231,7 @@ private:
     // True while the boxes are given the values of a position or of the box table: what
     // they report back then is no change by the user.
     bool showing_ = false;
+    SaveFileOpener saveFileOpener_;
     bool centred_ = false;
     bool resizing_ = false;
     bool ending_ = false;

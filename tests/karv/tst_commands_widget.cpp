@@ -164,8 +164,6 @@ private slots:
     void failedWriteKeepsThePreviousFile_data();
     void failedWriteKeepsThePreviousFile();
     void uncarriedCharacterRefusesTheSave();
-    void unreadableFileKeepsTheKarv_data();
-    void unreadableFileKeepsTheKarv();
     void aboutNamesTheProgram();
 };
 
@@ -525,35 +523,6 @@ void TestCommands::uncarriedCharacterRefusesTheSave()
     w.view->mSaveAs_Click();
     QVERIFY(!QFile::exists(w.path(QStringLiteral("other.karv"))));
     QCOMPARE(w.ask->beeps, 1);
-}
-
-void TestCommands::unreadableFileKeepsTheKarv_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("missing") << "missing.karv";
-    QTest::newRow("a folder") << "folder.karv";
-}
-
-void TestCommands::unreadableFileKeepsTheKarv()
-{
-    QFETCH(QString, name);
-    Window w;
-    QVERIFY(QDir(w.dir.path()).mkdir(QStringLiteral("folder.karv")));
-    w.makeKarv();
-    w.s().Changed = false;
-    w.s().KarvPath = w.path(QStringLiteral("own.karv"));
-    const QStringList itemsBefore = w.items();
-    w.ask->files.enqueue(w.path(name));
-    w.view->mLoad_Click();
-    QCOMPARE(w.ask->texts(),
-             QStringList{QStringLiteral("Не удалось открыть файл «%1». Карв остался прежним.")
-                             .arg(QDir::toNativeSeparators(w.path(name)))});
-    QCOMPARE(w.s().EntryCount, 2);
-    QCOMPARE(w.s().KarvName, QStringLiteral("Old"));
-    QCOMPARE(w.s().KarvPath, w.path(QStringLiteral("own.karv")));
-    QCOMPARE(w.items(), itemsBefore);
-    QVERIFY(w.s().Editable);
-    QVERIFY(w.view->Box(1)->isVisible());
 }
 
 void TestCommands::aboutNamesTheProgram()

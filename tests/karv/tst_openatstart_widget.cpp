@@ -96,20 +96,24 @@ void TestOpenAtStart::namedFileLoadsFixed()
 void TestOpenAtStart::unreadableFileLeavesTheFreshKarv_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing") << "missing.karv";
-    QTest::newRow("a folder") << "folder.karv";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing.karv"
+                             << QStringLiteral("Не удалось открыть файл «%1». Карв остался прежним.");
+    QTest::newRow("a folder") << "folder.karv"
+                              << QStringLiteral("«%1» — не обычный файл, его нельзя загрузить "
+                                                "как карв. Карв остался прежним.");
 }
 
 void TestOpenAtStart::unreadableFileLeavesTheFreshKarv()
 {
     QFETCH(QString, name);
+    QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.karv")));
     Window w(dir.path());
     w.view->openAtStart(name);
     QCOMPARE(w.ask->texts(),
-             QStringList{QStringLiteral("Не удалось открыть файл «%1». Карв остался прежним.")
-                             .arg(QDir::toNativeSeparators(dir.filePath(name)))});
+             QStringList{message.arg(QDir::toNativeSeparators(dir.filePath(name)))});
     QCOMPARE(w.s().KarvName, QStringLiteral("New"));
     QCOMPARE(w.s().BoxCount, 0);
     QCOMPARE(w.s().EntryCount, 0);

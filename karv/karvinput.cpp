@@ -1,0 +1,354 @@
+#include "karv/karvinput.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "karv/textborder.h"
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace karvinput {
+namespace {
+
+using karv::KarvState;
+using Where = karvfile::Uncarried::Where;
+
+#ifdef Q_OS_UNIX
+// Closes the descriptor on every way out.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+FileBytes readRegular(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    Descriptor d;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    do
+        d.fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (d.fd < 0 && errno == EINTR);
+    if (d.fd < 0)
+        return {{}, errno == EISDIR ? Refusal::NotRegular : Refusal::CannotOpen};
+    struct stat st {};
+    if (::fstat(d.fd, &st) != 0)
+        return {{}, Refusal::ReadError};
+    if (!S_ISREG(st.st_mode))
+        return {{}, Refusal::NotRegular};
+    if (st.st_size > MaxFileBytes)
+        return {{}, Refusal::TooLarge};
+
+    FileBytes out;
+    try {
+        // One byte more than the limit tells a file that grew while it was read.
+        out.bytes.resize(static_cast<qsizetype>(st.st_size) + 1);
+        qsizetype have = 0;
+        for (;;) {
+            if (have == out.bytes.size()) {
+                if (have > MaxFileBytes)
+                    return {{}, Refusal::TooLarge};
+                out.bytes.resize(std::min<qsizetype>(have * 2 + 4096, MaxFileBytes + 1));
+            }
+            const ssize_t n = ::read(d.fd, out.bytes.data() + have,
+                                     static_cast<size_t>(out.bytes.size() - have));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return {{}, Refusal::ReadError};
+            if (n == 0)
+                break;
+            have += n;
+        }
+        if (have > MaxFileBytes)
+            return {{}, Refusal::TooLarge};
+        out.bytes.truncate(have);
+    } catch (const std::bad_alloc&) {
+        return {{}, Refusal::OutOfMemory};
+    }
+    return out;
+}
+#else
+FileBytes readRegular(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return {{}, Refusal::NotRegular};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, Refusal::CannotOpen};
+    if (file.size() > MaxFileBytes)
+        return {{}, Refusal::TooLarge};
+    FileBytes out;
+    try {
+        out.bytes = file.read(MaxFileBytes + 1);
+    } catch (const std::bad_alloc&) {
+        return {{}, Refusal::OutOfMemory};
+    }
+    if (file.error() != QFileDevice::NoError)
+        return {{}, Refusal::ReadError};
+    if (out.bytes.size() > MaxFileBytes)
+        return {{}, Refusal::TooLarge};
+    return out;
+}
+#endif
+
+// The line starting at `from`, without its line end, and where the next one starts.
+QByteArray lineAt(const QByteArray& bytes, qsizetype& from)
+{
+    qsizetype end = from;
+    while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
+        ++end;
+    const QByteArray line = bytes.mid(from, end - from);
+    if (end < bytes.size() && bytes.at(end) == '\r' && end + 1 < bytes.size()
+        && bytes.at(end + 1) == '\n')
+        ++end;
+    from = end + 1;
+    return line;
+}
+
+// A count line as the writer makes it: exactly one encoded number within 0..limit.
+bool isCount(const QByteArray& line, int limit, const Coder& cod)
+{
+    if (line.size() != 2)
+        return false;
+    try {
+        const int n = cod.Xxeh(line.toStdString());
+        return n >= 0 && n <= limit;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString describe(QChar c)
+{
+    const QString number =
+        QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    if (c.isPrint() && !c.isSpace() && !c.isSurrogate())
+        return QStringLiteral("«%1» (%2)").arg(c, number);
+    return number;
+}
+
+QString fieldName(const KarvState& s, int box)
+{
+    const QString header = s.Format(box).Header;
+    return header.isEmpty() ? QStringLiteral("поле %1").arg(box)
+                            : QStringLiteral("поле «%1»").arg(header);
+}
+
+QString placeName(const Dropped& d, const KarvState& s)
+{
+    switch (d.where) {
+    case Where::KarvName: return QStringLiteral("Имя карва");
+    case Where::Header: return QStringLiteral("Заглавие поля %1").arg(d.box);
+    case Where::FormValue: return QStringLiteral("Форма, ") + fieldName(s, d.box);
+    case Where::EntryValue:
+        return QStringLiteral("Запись %1, ").arg(d.position) + fieldName(s, d.box);
+    case Where::Password: break;
+    }
+    return QStringLiteral("Пароль карва");
+}
+
+// CR LF for every lone LF or CR; a text that has none comes back as it is.
+void normaliseLineEnds(QString& text)
+{
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n' || (c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n')))
+            break;
+        if (c == u'\r')
+            ++i;
+    }
+    if (i == text.size())
+        return;
+    QString out = text.left(i);
+    out.reserve(text.size() + 16);
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            out += QLatin1String("\r\n");
+            ++i;
+        } else if (c == u'\r' || c == u'\n') {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    text = out;
+}
+
+// Cuts to MaxTextLength without parting a CR LF.
+bool cutToLimit(QString& text)
+{
+    if (text.size() <= MaxTextLength)
+        return false;
+    qsizetype keep = MaxTextLength;
+    if (text.at(keep - 1) == u'\r' && text.at(keep) == u'\n')
+        --keep;
+    text.truncate(keep);
+    return true;
+}
+
+// Cleans one text and records what was lost; `value` says whether it is a value.
+void cleanText(QString& text, Dropped place, bool value, std::vector<Dropped>& out)
+{
+    if (qsizetype i = textborder::firstUncarried(text); i >= 0) {
+        QString kept = text.left(i);
+        for (; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (textborder::canCarry(QString(c)))
+                kept += c;
+            else if (!place.characters.contains(c))
+                place.characters += c;
+        }
+        text = kept;
+    }
+    if (value)
+        normaliseLineEnds(text);
+    place.cut = cutToLimit(text);
+    if (!place.characters.isEmpty() || place.cut)
+        out.push_back(place);
+}
+
+// Every text of the state in file order, with its place.
+template <typename State, typename F>
+void forEachText(State& s, F&& f)
+{
+    const int boxes = std::clamp<int>(s.BoxCount, 0, karv::MaxBoxes);
+    const int entries = std::clamp<int>(s.EntryCount, 0, karv::MaxEntries);
+    f(s.KarvName, Dropped{Where::KarvName, 0, 0, {}, false}, false);
+    for (int b = 1; b <= boxes; ++b) {
+        f(s.Format(b).FormValue, Dropped{Where::FormValue, 0, b, {}, false}, true);
+        f(s.Format(b).Header, Dropped{Where::Header, 0, b, {}, false}, false);
+    }
+    f(s.LockPass, Dropped{Where::Password, 0, 0, {}, false}, false);
+    for (int p = 1; p <= entries; ++p)
+        for (int b = 1; b <= boxes; ++b)
+            f(s.Values(s.EntryOrder(p), b), Dropped{Where::EntryValue, p, b, {}, false}, true);
+}
+
+} // namespace
+
+FileBytes readFileBytes(const QString& path)
+{
+    return readRegular(path);
+}
+
+bool looksLikeKarv(const QByteArray& bytes, const Coder& cod)
+{
+    qsizetype at = 0;
+    const QByteArray first = lineAt(bytes, at);
+    // Plus2 moves each byte on its own, so the beginning of the line decodes alone.
+    if (cod.Plus2(first.left(7).toStdString()) == "version")
+        return true;
+    if (bytes.contains('\0') || at >= bytes.size())
+        return false;
+    const QByteArray second = lineAt(bytes, at);
+    return isCount(first, karv::MaxBoxes, cod) && isCount(second, karv::MaxEntries, cod);
+}
+
+QString refusalMessage(Refusal r, const QString& shownPath)
+{
+    const QString kept = QStringLiteral(" Карв остался прежним.");
+    switch (r) {
+    case Refusal::CannotOpen:
+        return QStringLiteral("Не удалось открыть файл «%1».").arg(shownPath) + kept;
+    case Refusal::NotRegular:
+        return QStringLiteral("«%1» — не обычный файл, его нельзя загрузить как карв.")
+                   .arg(shownPath)
+               + kept;
+    case Refusal::TooLarge:
+        return QStringLiteral("Файл «%1» слишком велик для карва (больше %2).")
+                   .arg(shownPath, MaxFileText)
+               + kept;
+    case Refusal::OutOfMemory:
+        return QStringLiteral("Не хватает памяти, чтобы прочитать файл «%1».").arg(shownPath)
+               + kept;
+    case Refusal::ReadError:
+        return QStringLiteral("Не удалось прочитать файл «%1».").arg(shownPath) + kept;
+    case Refusal::NotAKarv:
+        break;
+    }
+    return QStringLiteral("Файл «%1» — не файл карва.").arg(shownPath) + kept;
+}
+
+std::vector<Dropped> cleanLoaded(KarvState& s, bool nameFromFile)
+{
+    std::vector<Dropped> out;
+    forEachText(s, [&](QString& text, const Dropped& place, bool value) {
+        if (nameFromFile || place.where != Where::KarvName)
+            cleanText(text, place, value, out);
+    });
+    return out;
+}
+
+QString droppedMessage(const std::vector<Dropped>& dropped, const KarvState& s)
+{
+    // A handful of places is enough to find them; the rest are counted.
+    constexpr std::size_t Shown = 8;
+    QString text = QStringLiteral("Файл карва повреждён. При загрузке убрано то, что в карве "
+                                  "храниться не может:");
+    for (std::size_t i = 0; i < dropped.size() && i < Shown; ++i) {
+        const Dropped& d = dropped[i];
+        QStringList what;
+        if (!d.characters.isEmpty()) {
+            if (d.where == Where::Password) {
+                what << QStringLiteral("недопустимые символы");
+            } else {
+                QStringList codes;
+                for (QChar c : d.characters)
+                    codes << describe(c);
+                what << (d.characters.size() == 1 ? QStringLiteral("символ ")
+                                                  : QStringLiteral("символы "))
+                            + codes.join(QStringLiteral(", "));
+            }
+        }
+        if (d.cut)
+            what << QStringLiteral("всё после %1 знаков").arg(MaxTextLength);
+        text += QStringLiteral("\n%1: %2").arg(placeName(d, s), what.join(QStringLiteral("; ")));
+    }
+    if (dropped.size() > Shown)
+        text += QStringLiteral("\nи ещё в %1 местах.").arg(dropped.size() - Shown);
+    return text;
+}
+
+std::optional<Dropped> findOverlong(const KarvState& s)
+{
+    std::optional<Dropped> found;
+    forEachText(s, [&](const QString& text, const Dropped& place, bool) {
+        if (!found && text.size() > MaxTextLength) {
+            found = place;
+            found->cut = true;
+        }
+    });
+    return found;
+}
+
+QString overlongMessage(const Dropped& d, const KarvState& s)
+{
+    return placeName(d, s)
+           + QStringLiteral(": текст длиннее %1 знаков нельзя сохранить в файле карва. "
+                            "Сократите его и сохраните снова.")
+                 .arg(MaxTextLength);
+}
+
+QString tooLargeToSaveMessage()
+{
+    return QStringLiteral("Карв больше %1, такой файл карва нельзя ни сохранить, ни загрузить. "
+                          "Сократите записи и сохраните снова.")
+        .arg(MaxFileText);
+}
+
+} // namespace karvinput

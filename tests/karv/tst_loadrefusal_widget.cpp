@@ -1,0 +1,301 @@
+// Loading on the real window what is no karv or a damaged one: refused files keep the karv
+// with a word, damaged ones load cleaned and save again, and nothing blocks the window.
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "databox/databox.h"
+#include "karv/karvfile.h"
+#include "karv/karvinput.h"
+#include "karv/view.h"
+#include "support/rawkarv.h"
+#include "support/scriptedprompter.h"
+
+namespace {
+
+using Answer = Prompter::Answer;
+using rawkarv::FileBuilder;
+
+const QString AskToSave = QStringLiteral("Карв был изменён. Сохранить?");
+
+// A window started in a folder of its own, holding a karv with unsaved changes.
+struct Window {
+    QTemporaryDir dir;
+    QString before = QDir::currentPath();
+    std::unique_ptr<View> view;
+    ScriptedPrompter* ask = nullptr;
+
+    Window()
+    {
+        QDir::setCurrent(dir.path());
+        view = std::make_unique<View>();
+        auto prompter = std::make_unique<ScriptedPrompter>();
+        ask = prompter.get();
+        view->setPrompter(std::move(prompter));
+        view->show();
+    }
+    ~Window() { QDir::setCurrent(before); }
+
+    karv::KarvState& s() { return view->state(); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void makeKarv()
+    {
+        view->Reset();
+        s().KarvName = QStringLiteral("Old");
+        s().BoxCount = 1;
+        s().Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 200, 1200};
+        s().TitleBox = 1;
+        view->Organize();
+        for (int p = 1; p <= 2; ++p) {
+            karv::insertEntryAfter(s(), p - 1);
+            s().Values(p, 1) = QStringLiteral("имя %1").arg(p);
+        }
+        view->rebuildList();
+        view->selectPosition(2);
+        s().Changed = true;
+    }
+
+    // mLoad of `file`, answering No to the unsaved-changes prompt when it comes.
+    void load(const QString& file)
+    {
+        if (s().Changed)
+            ask->answers.enqueue(Answer::No);
+        ask->files.enqueue(file);
+        view->mLoad_Click();
+    }
+
+    QStringList items() const
+    {
+        QStringList out;
+        for (int i = 0; i < view->KarvList()->count(); ++i)
+            out << view->KarvList()->item(i)->text();
+        return out;
+    }
+};
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+class TestLoadRefusal : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+    void refusedFileKeepsTheKarv_data();
+    void refusedFileKeepsTheKarv();
+    void damagedFileLoadsAndSavesAgain();
+    void longTitleIsCutOnceAndBrowsesQuickly();
+    void loneLineEndsComeInAsCrLf();
+    void pictureThatIsNoFileIsMissing();
+    void overlongValueRefusesTheSave();
+};
+
+void TestLoadRefusal::refusedFileKeepsTheKarv_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");   // %1: the path as shown
+    const QString kept = QStringLiteral(" Карв остался прежним.");
+    const QString notKarv = QStringLiteral("Файл «%1» — не файл карва.") + kept;
+    const QString notRegular =
+        QStringLiteral("«%1» — не обычный файл, его нельзя загрузить как карв.") + kept;
+    QTest::newRow("missing") << "missing" << QStringLiteral("Не удалось открыть файл «%1».") + kept;
+    QTest::newRow("folder") << "folder" << notRegular;
+    QTest::newRow("FIFO") << "fifo" << notRegular;
+    QTest::newRow("device") << "/dev/zero" << notRegular;
+    QTest::newRow("2 GB") << "2g"
+                          << QStringLiteral("Файл «%1» слишком велик для карва (больше 256 МБ).")
+                                 + kept;
+    QTest::newRow("PNG") << "png" << notKarv;
+    QTest::newRow("UTF-8 text") << "utf8" << notKarv;
+    QTest::newRow("NUL bytes") << "nul" << notKarv;
+    QTest::newRow("empty file") << "empty" << notKarv;
+}
+
+// Refused at once with a word; the karv, its unsaved changes and its path stay as they were.
+void TestLoadRefusal::refusedFileKeepsTheKarv()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    Window w;
+    w.makeKarv();
+    w.s().KarvPath = w.path(QStringLiteral("own.karv"));
+    QString file = w.path(QStringLiteral("chosen.karv"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(w.dir.path()).mkdir(QStringLiteral("chosen.karv")));
+    else if (kind == QLatin1String("fifo"))
+        QVERIFY(rawkarv::makeFifo(file));
+    else if (kind.startsWith(u'/'))
+        file = kind;
+    else if (kind == QLatin1String("2g") && !rawkarv::makeSparse(file, 2LL << 30))
+        QSKIP("this file system holds no such file");
+    else if (kind == QLatin1String("png"))
+        QVERIFY(rawkarv::writeFile(file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+    else if (kind == QLatin1String("utf8"))
+        QVERIFY(rawkarv::writeFile(file, QStringLiteral("Пароль\nсекрет\n42\n").toUtf8()));
+    else if (kind == QLatin1String("nul"))
+        QVERIFY(rawkarv::writeFile(file, FileBuilder().num(1).num(1).bytes + QByteArray(9, '\0')));
+    else if (kind == QLatin1String("empty"))
+        QVERIFY(rawkarv::writeFile(file, {}));
+
+    const QStringList itemsBefore = w.items();
+    QElapsedTimer clock;
+    clock.start();
+    w.load(file);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(w.ask->texts(), (QStringList{AskToSave, message.arg(shown(file))}));
+    QCOMPARE(w.s().EntryCount, 2);
+    QCOMPARE(w.s().KarvName, QStringLiteral("Old"));
+    QCOMPARE(w.s().KarvPath, w.path(QStringLiteral("own.karv")));
+    QVERIFY(w.s().Changed);
+    QVERIFY(w.s().Editable);
+    QCOMPARE(w.items(), itemsBefore);
+    QCOMPARE(w.view->currentPosition(), 2);
+    QVERIFY(w.view->Box(0)->isVisible());
+}
+
+// A damaged byte put control codes into a header and into a word box's value: they are
+// dropped while loading, the user is told once, and the karv saves again.
+void TestLoadRefusal::damagedFileLoadsAndSavesAgain()
+{
+    Window w;
+    FileBuilder f;
+    f.head(QStringLiteral("Книги"), 2, 1);
+    f.box(karv::KindWord, QString(), QStringLiteral("Сло\x13во"));
+    f.box(karv::KindPhrase, QString(), QStringLiteral("Имя"));
+    f.num(2).text(QString());
+    f.text(QStringLiteral("зна\x13чение\x02")).text(QStringLiteral("Анна"));
+    f.num(1).num(2);
+    const QString file = w.path(QStringLiteral("damaged.karv"));
+    QVERIFY(rawkarv::writeFile(file, f.bytes));
+    w.s().Changed = false;
+    w.load(file);
+    QCOMPARE(w.ask->texts(),
+             QStringList{QStringLiteral(
+                 "Файл карва повреждён. При загрузке убрано то, что в карве храниться не может:\n"
+                 "Заглавие поля 1: символ U+0013\n"
+                 "Запись 1, поле «Слово»: символы U+0013, U+0002")});
+    QCOMPARE(w.s().Format(1).Header, QStringLiteral("Слово"));
+    QCOMPARE(w.view->Box(0)->Header(), QStringLiteral("Слово"));
+    QCOMPARE(w.s().Values(1, 1), QStringLiteral("значение"));
+    QVERIFY(!w.s().Editable);
+    QVERIFY(!w.s().Changed);
+
+    w.ask->messages.clear();
+    const QString again = w.path(QStringLiteral("again.karv"));
+    w.ask->files.enqueue(again);
+    w.view->mSaveAs_Click();
+    QCOMPARE(w.ask->texts(), QStringList());
+    QCOMPARE(w.ask->beeps, 1);
+    QVERIFY(!w.s().Changed);
+
+    w.load(again);
+    QCOMPARE(w.ask->texts(), QStringList());
+    QCOMPARE(w.s().Values(1, 1), QStringLiteral("значение"));
+    QCOMPARE(w.s().Values(1, 2), QStringLiteral("Анна"));
+}
+
+// A title of several million characters in a damaged file is cut to what a karv holds, with
+// the one notice, and showing its entry then takes no time worth speaking of.
+void TestLoadRefusal::longTitleIsCutOnceAndBrowsesQuickly()
+{
+    Window w;
+    FileBuilder f;
+    f.head(QStringLiteral("K"), 1, 2);
+    f.box(karv::KindPhrase, QString(), QStringLiteral("Имя"));
+    f.num(1).text(QString());
+    f.text(QString(qEnvironmentVariableIntValue("TLEN") ? qEnvironmentVariableIntValue("TLEN") : 5000000, u'д')).text(QStringLiteral("короткое"));
+    f.num(1);
+    const QString file = w.path(QStringLiteral("long.karv"));
+    QVERIFY(rawkarv::writeFile(file, f.bytes));
+    w.load(file);
+    QCOMPARE(w.ask->texts(),
+             QStringList{QStringLiteral("Файл карва повреждён. При загрузке убрано то, что в "
+                                        "карве храниться не может:\n"
+                                        "Запись 1, поле «Имя»: всё после 65535 знаков")});
+    QCOMPARE(w.s().Values(1, 1).size(), karvinput::MaxTextLength);
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < 3; ++round)
+        for (int p : {1, 2, 0})
+            w.view->selectPosition(p);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(w.s().Values(1, 1).size(), karvinput::MaxTextLength);
+}
+
+// A text value with lone LF and CR, as another program writes it, comes in as CR LF, so the
+// text box shows it and gives back exactly what the karv holds.
+void TestLoadRefusal::loneLineEndsComeInAsCrLf()
+{
+    Window w;
+    FileBuilder f;
+    f.head(QStringLiteral("K"), 1, 1);
+    f.box(karv::KindText, QString(), QStringLiteral("Заметки"));
+    f.num(-1).text(QString());
+    f.text(QStringLiteral("одна\nдве\rтри\r\n"));
+    f.num(1);
+    const QString file = w.path(QStringLiteral("lf.karv"));
+    QVERIFY(rawkarv::writeFile(file, f.bytes));
+    w.load(file);
+    QCOMPARE(w.ask->texts(), QStringList());
+    const QString crlf = QStringLiteral("одна\r\nдве\r\nтри\r\n");
+    QCOMPARE(w.s().Values(1, 1), crlf);
+    w.view->selectPosition(1);
+    QCOMPARE(w.view->Box(0)->Data(), crlf);
+    QCOMPARE(w.s().Values(1, 1), crlf);
+}
+
+// Showing an entry whose picture names a FIFO or a folder neither blocks nor reads it: the
+// box behaves as for a missing picture and keeps the one it showed.
+void TestLoadRefusal::pictureThatIsNoFileIsMissing()
+{
+    Window w;
+    QVERIFY(QDir(w.dir.path()).mkpath(QStringLiteral("K/folder.png")));
+    QVERIFY(rawkarv::makeFifo(w.path(QStringLiteral("K/pipe.png"))));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(w.path(QStringLiteral("K/real.png"))));
+    FileBuilder f;
+    f.head(QStringLiteral("K"), 1, 3);
+    f.box(karv::KindPicture, QString(), QStringLiteral("Фото"));
+    f.num(-1).text(QString());
+    f.text(QStringLiteral(".\\K\\real.png"));
+    f.text(QStringLiteral(".\\K\\pipe.png"));
+    f.text(QStringLiteral(".\\K\\folder.png"));
+    f.num(1);
+    const QString file = w.path(QStringLiteral("pictures.karv"));
+    QVERIFY(rawkarv::writeFile(file, f.bytes));
+    w.load(file);
+    w.view->selectPosition(1);
+    const QLabel* pic = w.view->Box(0)->findChild<QLabel*>(QStringLiteral("Pic"));
+    QVERIFY(pic);
+    QCOMPARE(pic->pixmap().size(), QSize(40, 30));
+    QElapsedTimer clock;
+    clock.start();
+    w.view->selectPosition(2);
+    w.view->selectPosition(3);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(pic->pixmap().size(), QSize(40, 30));
+}
+
+void TestLoadRefusal::overlongValueRefusesTheSave()
+{
+    Window w;
+    w.makeKarv();
+    w.s().Values(2, 1) = QString(karvinput::MaxTextLength + 1, u'a');
+    w.ask->files.enqueue(w.path(QStringLiteral("k.karv")));
+    w.view->mSaveAs_Click();
+    QCOMPARE(w.ask->texts(),
+             QStringList{QStringLiteral("Запись 2, поле «Имя»: текст длиннее 65535 знаков "
+                                        "нельзя сохранить в файле карва. Сократите его и "
+                                        "сохраните снова.")});
+    QVERIFY(!QFile::exists(w.path(QStringLiteral("k.karv"))));
+    QVERIFY(w.s().Changed);
+    QCOMPARE(w.ask->beeps, 0);
+}
+
+QTEST_MAIN(TestLoadRefusal)
+#include "tst_loadrefusal_widget.moc"
