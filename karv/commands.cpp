@@ -12,6 +12,7 @@
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
 #include "karv/savefile.h"
+#include "karv/savename.h"
 
 namespace {
 
@@ -23,6 +24,21 @@ const QString MigrationText = QStringLiteral(
 QString shownPath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The file a save is about to replace is copied to NAME.karv~ first, over the copy of the
+// save before. Without a regular file there is nothing to keep; a copy that cannot be made
+// does not stop the save.
+void keepPrevious(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    const QString backup = karvfile::backupName(path);
+    const QFileInfo old(backup);
+    if (old.exists() && !old.isFile())
+        return;
+    QFile::remove(backup);
+    QFile::copy(path, backup);
 }
 
 } // namespace
@@ -51,7 +67,7 @@ bool View::SaveTo(const QString& path)
     }
     const std::unique_ptr<QSaveFile> file =
         saveFileOpener_ ? saveFileOpener_(path) : std::make_unique<QSaveFile>(path);
-    const bool written = savefile::writeWhole(*file, *bytes);
+    const bool written = savefile::writeWhole(*file, *bytes, [&path] { keepPrevious(path); });
     if (!written) {
         prompter_->message(QStringLiteral("Не удалось записать файл «%1». Карв не сохранён.")
                                .arg(shownPath(path)),
@@ -147,8 +163,8 @@ void View::mSaveAs_Click()
     QDir::setCurrent(s_.StartDir);
     if (!chosen)
         return;
-    filesName_ = *chosen;
-    s_.KarvPath = *chosen;
+    filesName_ = karvfile::withKarvExtension(*chosen);
+    s_.KarvPath = filesName_;
     if (!SaveTo(s_.KarvPath))
         return;
     s_.Changed = false;

@@ -102,6 +102,11 @@ std::optional<QString> QtPrompter::fileName(bool save, const QString& startDir,
     }
     filters << QStringLiteral("*");
     dialog.setNameFilters(filters);
+    // A name typed without an extension is saved with the one of the files listed, and the
+    // dialog's question before replacing a file asks about that name.
+    const QString listed = QFileInfo(filters.first()).suffix();
+    if (save && !listed.isEmpty() && !listed.contains(QLatin1Char('*')))
+        dialog.setDefaultSuffix(listed);
     // Wide and tall enough that the size, type and date columns are readable.
     dialog.resize(std::max(dialog.sizeHint().width(), twips::toPixels(11400, parent_)),
                   std::max(dialog.sizeHint().height(), twips::toPixels(7200, parent_)));

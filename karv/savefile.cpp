@@ -6,17 +6,22 @@ namespace savefile {
 
 // The explicit flush matters: QSaveFile keeps a small write in its buffer and, should that
 // buffer fail to reach the disk while it closes, still reports the commit as done.
-bool writeWhole(const QString& path, const QByteArray& bytes)
+bool writeWhole(const QString& path, const QByteArray& bytes,
+                const std::function<void()>& beforeReplace)
 {
     QSaveFile file(path);
-    return writeWhole(file, bytes);
+    return writeWhole(file, bytes, beforeReplace);
 }
 
-bool writeWhole(QSaveFile& file, const QByteArray& bytes)
+bool writeWhole(QSaveFile& file, const QByteArray& bytes,
+                const std::function<void()>& beforeReplace)
 {
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-        && file.commit())
-        return true;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) {
+        if (beforeReplace)
+            beforeReplace();
+        if (file.commit())
+            return true;
+    }
     file.cancelWriting();
     return false;
 }

@@ -66,6 +66,7 @@ View::View(QWidget* parent)
     setFont(face);
     buildControls();
     buildMenus();
+    buildKeys();
     connectBoxes();
     connectLayout();
     connectOutput();
@@ -348,9 +349,12 @@ void View::Form_Load()
     showCaption();
 }
 
+// The mark of unsaved changes stands after the caption; a "[*]" in the name is no mark.
 void View::showCaption()
 {
-    setWindowTitle(QStringLiteral("Карв \"%1\"").arg(s_.KarvName));
+    QString name = s_.KarvName;
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("Карв \"%1\"[*]").arg(name));
 }
 
 // ---- window size ----

@@ -63,7 +63,8 @@ public:
     // Rebuilds KarvList as the form row and EntryCount entries, leaving no item selected.
     void rebuildList();
 
-    // The window caption for the current KarvName.
+    // The window caption for the current KarvName, with the mark of unsaved changes ("[*]",
+    // shown while Changed is true).
     void showCaption();
 
     // A box's place on the window in twips, as the box table keeps it.
@@ -185,6 +186,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void buildKeys();
     void connectBoxes();
     // Wires the layout editor: the boxes' mouse reports, the drop targets, the order command.
     void connectLayout();

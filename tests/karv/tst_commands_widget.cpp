@@ -13,6 +13,7 @@
 #include "karv/lockpass.h"
 #include "karv/textborder.h"
 #include "karv/view.h"
+#include "support/caption.h"
 #include "support/boxfixture.h"
 #include "support/filelines.h"
 #include "support/scriptedprompter.h"
@@ -290,7 +291,7 @@ void TestCommands::loadGivesAFixedKarvAndSaveAsksWhere()
     QCOMPARE(other.ask->fileRequests.at(0).name, QStringLiteral("*.karv"));
     QCOMPARE(QDir::currentPath(), other.s().StartDir);
     QCOMPARE(other.s().KarvName, QStringLiteral("Звери"));
-    QCOMPARE(other.view->windowTitle(), QStringLiteral("Карв \"Звери\""));
+    QCOMPARE(viewtest::captionOf(*other.view), QStringLiteral("Карв \"Звери\""));
     QVERIFY(!other.s().Editable);
     QVERIFY(!other.s().Changed);
     QVERIFY(other.s().KarvPath.isEmpty());
@@ -332,7 +333,7 @@ void TestCommands::olderFileAsksForAName()
     QCOMPARE(other.ask->requests.size(), 1);
     QVERIFY(!other.ask->requests.at(0).masked);
     QCOMPARE(other.s().KarvName, QStringLiteral("Звери"));
-    QCOMPARE(other.view->windowTitle(), QStringLiteral("Карв \"Звери\""));
+    QCOMPARE(viewtest::captionOf(*other.view), QStringLiteral("Карв \"Звери\""));
     QCOMPARE(other.s().Values(1, 2), QStringLiteral(".\\Звери\\cat.bmp"));
     QCOMPARE(other.s().Values(2, 2), QString());
     QCOMPARE(other.s().Values(1, 1), QStringLiteral("Анна"));
@@ -347,7 +348,7 @@ void TestCommands::namingMovesPicturePaths()
     w.ask->strings.enqueue(QStringLiteral("New"));
     w.view->mNaming_Click();
     QCOMPARE(w.s().KarvName, QStringLiteral("New"));
-    QCOMPARE(w.view->windowTitle(), QStringLiteral("Карв \"New\""));
+    QCOMPARE(viewtest::captionOf(*w.view), QStringLiteral("Карв \"New\""));
     QCOMPARE(w.s().Values(1, 2), QStringLiteral(".\\New\\\\cat.bmp"));
     QCOMPARE(w.s().Values(2, 2), QString());
     QCOMPARE(w.s().Values(3, 2), QStringLiteral("dog.bmp"));
@@ -365,7 +366,7 @@ void TestCommands::newKarvAsksForItsName()
     w.view->mNew_Click();
     QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Как назвать карв?")});
     QCOMPARE(w.ask->requests.size(), 1);
-    QCOMPARE(w.view->windowTitle(), QStringLiteral("Карв \"Книги\""));
+    QCOMPARE(viewtest::captionOf(*w.view), QStringLiteral("Карв \"Книги\""));
     QCOMPARE(w.s().EntryCount, 0);
     QCOMPARE(w.s().BoxCount, 0);
     QVERIFY(w.s().KarvPath.isEmpty());

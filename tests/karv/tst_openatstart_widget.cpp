@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "karv/view.h"
+#include "support/caption.h"
 #include "support/boxfixture.h"
 #include "support/scriptedprompter.h"
 
@@ -76,7 +77,7 @@ void TestOpenAtStart::namedFileLoadsFixed()
     QVERIFY(w.ask->messages.isEmpty());
     QVERIFY(w.ask->fileRequests.isEmpty());
     QCOMPARE(w.s().KarvName, QStringLiteral("Звери"));
-    QCOMPARE(w.view->windowTitle(), QStringLiteral("Карв \"Звери\""));
+    QCOMPARE(viewtest::captionOf(*w.view), QStringLiteral("Карв \"Звери\""));
     QCOMPARE(w.items(), (QStringList{QStringLiteral("000 Форма"), QStringLiteral("001 Ёж"),
                                      QStringLiteral("002 Лис")}));
     QCOMPARE(w.view->currentPosition(), 0);

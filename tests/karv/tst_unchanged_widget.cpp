@@ -18,6 +18,7 @@
 #include "karv/karvfile.h"
 #include "karv/lockpass.h"
 #include "karv/view.h"
+#include "support/caption.h"
 #include "support/boxfixture.h"
 #include "support/scriptedprompter.h"
 #include "support/viewfixture.h"
@@ -244,7 +245,7 @@ void TestUnchanged::closedNameQuestion()
     w.view.showCaption();
     w.s().Changed = false;
     const QStringList before = valuesOf(w.s());
-    const QString caption = w.view.windowTitle();
+    const QString caption = viewtest::captionOf(w.view);
     QCOMPARE(caption, QStringLiteral("Карв \"Книги\""));
 
     if (viaNew)
@@ -253,7 +254,7 @@ void TestUnchanged::closedNameQuestion()
         w.view.mNaming_Click();
     QCOMPARE(w.ask->requests.size(), 1);
     QCOMPARE(w.s().KarvName, QStringLiteral("Книги"));
-    QCOMPARE(w.view.windowTitle(), caption);
+    QCOMPARE(viewtest::captionOf(w.view), caption);
     QVERIFY(!w.s().Changed);
     if (viaNew) {
         QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Как назвать карв?")});

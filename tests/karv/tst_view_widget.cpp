@@ -9,6 +9,7 @@
 
 #include "databox/databox.h"
 #include "karv/view.h"
+#include "support/caption.h"
 #include "support/viewfixture.h"
 
 namespace {
@@ -94,7 +95,7 @@ void TestView::startState()
     QVERIFY(s.Editable);
     QVERIFY(s.FormEdit);
     QVERIFY(!s.Changed);
-    QCOMPARE(w.view.windowTitle(), QStringLiteral("Карв \"New\""));
+    QCOMPARE(viewtest::captionOf(w.view), QStringLiteral("Карв \"New\""));
     // Every box control, up to Box(49), exists from the start, hidden.
     QVERIFY(w.box(49));
     for (int slot = 0; slot < karv::MaxBoxes; ++slot) {
