@@ -1,14 +1,19 @@
 #include "karv/prompter.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "databox/twips.h"
@@ -24,10 +29,67 @@ Prompter::Answer QtPrompter::message(const QString& text, Buttons buttons)
     return titledMessage(QStringLiteral("Ordolin"), text, buttons);
 }
 
+namespace {
+
+// A text taller than most of the screen would push a message box's buttons off it.
+bool tooTall(const QString& text, const QWidget* parent)
+{
+    const QScreen* screen = parent && parent->screen() ? parent->screen()
+                                                       : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() * 2 / 3 : 600;
+    const QFontMetrics metrics(parent ? parent->font() : QApplication::font());
+    return (text.count(QLatin1Char('\n')) + 1) * metrics.lineSpacing() > room;
+}
+
+// Such a text in a scrolling view above the same buttons: the chosen one, or the last one
+// when the box was closed otherwise.
+QMessageBox::StandardButton scrolledMessage(const QString& title, const QString& text,
+                                            const QList<QMessageBox::StandardButton>& order,
+                                            QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QPlainTextEdit(&dialog);
+    view->setReadOnly(true);
+    view->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    view->setAccessibleName(title);
+    layout->addWidget(view);
+    auto* buttonBox = new QDialogButtonBox(&dialog);
+    layout->addWidget(buttonBox);
+    QMessageBox::StandardButton chosen = order.last();
+    for (QMessageBox::StandardButton b : order) {
+        QPushButton* button =
+            buttonBox->addButton(static_cast<QDialogButtonBox::StandardButton>(b));
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&chosen, &dialog, b] {
+            chosen = b;
+            dialog.accept();
+        });
+    }
+    QPushButton* first =
+        buttonBox->button(static_cast<QDialogButtonBox::StandardButton>(order.first()));
+    first->setDefault(true);
+    first->setFocus();
+
+    int widest = 0;
+    const QFontMetrics metrics(view->font());
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const int chrome = view->verticalScrollBar()->sizeHint().width() + 4 * metrics.averageCharWidth()
+                       + layout->contentsMargins().left() + layout->contentsMargins().right();
+    dialog.resize(std::clamp(widest + chrome, 300, std::max(300, room.width() * 2 / 3)),
+                  room.height() * 2 / 3);
+    dialog.exec();
+    return chosen;
+}
+
+} // namespace
+
 Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& text,
                                            Buttons buttons)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent_);
     QList<QMessageBox::StandardButton> order;
     switch (buttons) {
     case Buttons::Ok: order = {QMessageBox::Ok}; break;
@@ -36,13 +98,20 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
         order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
     }
-    for (QMessageBox::StandardButton b : order)
-        box.addButton(b);
-    box.setDefaultButton(order.first());
-    // Escape and the close button mean the last choice: No or Cancel, or OK alone.
-    box.setEscapeButton(box.button(order.last()));
-    box.exec();
-    switch (box.standardButton(box.clickedButton())) {
+    QMessageBox::StandardButton chosen = QMessageBox::NoButton;
+    if (tooTall(text, parent_)) {
+        chosen = scrolledMessage(title, text, order, parent_);
+    } else {
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent_);
+        for (QMessageBox::StandardButton b : order)
+            box.addButton(b);
+        box.setDefaultButton(order.first());
+        // Escape and the close button mean the last choice: No or Cancel, or OK alone.
+        box.setEscapeButton(box.button(order.last()));
+        box.exec();
+        chosen = box.standardButton(box.clickedButton());
+    }
+    switch (chosen) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;

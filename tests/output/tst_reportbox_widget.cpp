@@ -1,0 +1,118 @@
+// The report's question on the real dialogs: a short report in a message box titled
+// "Сохранить?" with Yes and No, a report taller than the screen in a scrolling view whose
+// buttons stay on the screen.
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "karv/prompter.h"
+#include "karv/view.h"
+
+namespace {
+
+using Answer = Prompter::Answer;
+
+void whenModal(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            whenModal(act);
+            return;
+        }
+        act(modal);
+    });
+}
+
+QString reportOf(int lines)
+{
+    QStringList all;
+    for (int i = 1; i <= lines; ++i)
+        all << QStringLiteral("Название %1: 1 (.2%).").arg(i);
+    return all.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TestReportBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shortReportInAMessageBox();
+    void tallReportScrolls_data();
+    void tallReportScrolls();
+};
+
+void TestReportBox::shortReportInAMessageBox()
+{
+    View view;
+    view.show();
+    QtPrompter prompter(&view);
+    QString title, text;
+    QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+    whenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        byDefault = box->standardButton(box->defaultButton());
+        QCOMPARE(box->buttons().size(), 2);
+        box->button(QMessageBox::Yes)->click();
+    });
+    const QString report = reportOf(3);
+    QCOMPARE(prompter.titledMessage(QStringLiteral("Сохранить?"), report,
+                                    Prompter::Buttons::YesNo),
+             Answer::Yes);
+    QCOMPARE(title, QStringLiteral("Сохранить?"));
+    QCOMPARE(text, report);
+    QCOMPARE(byDefault, QMessageBox::Yes);
+}
+
+void TestReportBox::tallReportScrolls_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("Enter takes the first button") << int(Qt::Key_Return) << Answer::Yes;
+    QTest::newRow("Escape is No") << int(Qt::Key_Escape) << Answer::No;
+}
+
+void TestReportBox::tallReportScrolls()
+{
+    QFETCH(int, key);
+    QFETCH(Answer, answer);
+    View view;
+    view.show();
+    QtPrompter prompter(&view);
+    bool fits = true;
+    QString title, shown;
+    QStringList buttons;
+    whenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        const QRect screen = modal->screen()->availableGeometry();
+        for (QPushButton* b : modal->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>()) {
+            buttons << b->text();
+            fits = fits && screen.contains(QRect(b->mapToGlobal(QPoint()), b->size()));
+        }
+        if (auto* text = modal->findChild<QPlainTextEdit*>())
+            shown = text->toPlainText();
+        QTest::keyClick(modal->focusWidget(), static_cast<Qt::Key>(key));
+    });
+    const QString report = reportOf(500);
+    QCOMPARE(prompter.titledMessage(QStringLiteral("Сохранить?"), report,
+                                    Prompter::Buttons::YesNo),
+             answer);
+    QCOMPARE(title, QStringLiteral("Сохранить?"));
+    QCOMPARE(shown, QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY(fits);
+}
+
+QTEST_MAIN(TestReportBox)
+#include "tst_reportbox_widget.moc"
