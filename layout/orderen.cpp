@@ -3,9 +3,20 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "databox/twips.h"
 #include "layout/boxrules.h"
+
+namespace {
+
+// The client width of the design, in twips.
+constexpr int DesignWidth = 2805;
+// What a title bar takes beside its caption: the icon, the buttons and the margins, pixels.
+constexpr int TitleBarRoom = 130;
+
+} // namespace
 
 orderen::orderen(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -14,16 +25,10 @@ orderen::orderen(QWidget* parent)
     setObjectName(QStringLiteral("orderen"));
     setModal(true);
     setAccessibleName(QStringLiteral("Порядок для вывода"));
-    auto place = [this](QWidget* w, int left, int top, int width, int height) {
-        w->setGeometry(twips::toPixels(left, this), twips::toPixels(top, this),
-                       twips::toPixels(width, this), twips::toPixels(height, this));
-    };
-
     oList_ = new QListWidget(this);
     oList_->setObjectName(QStringLiteral("oList"));
     oList_->setAccessibleName(QStringLiteral("Поля в порядке вывода"));
     oList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    place(oList_, 120, 120, 2535, 4350);
     connect(oList_, &QListWidget::currentRowChanged, this, [this] { oList_Click(); });
 
     mList_ = new QListWidget(this);
@@ -31,13 +36,10 @@ orderen::orderen(QWidget* parent)
     mList_->setAccessibleName(QStringLiteral("Поля для вывода"));
     // A click chooses or drops one line; no modifier key is needed to choose several.
     mList_->setSelectionMode(QAbstractItemView::MultiSelection);
-    place(mList_, 120, 120, 2535, 4350);
     mList_->hide();
 
     liftLow_[0] = new QPushButton(QStringLiteral("^ Вверх"), this);
-    place(liftLow_[0], 120, 4560, 1215, 495);
     liftLow_[1] = new QPushButton(QStringLiteral("v Вниз"), this);
-    place(liftLow_[1], 1320, 4560, 1335, 495);
     for (int k = 0; k < 2; ++k) {
         liftLow_[k]->setObjectName(QStringLiteral("LiftLow(%1)").arg(k));
         // The selected line stays selected while it is moved, so the list keeps the focus.
@@ -47,11 +49,36 @@ orderen::orderen(QWidget* parent)
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     ok_->setDefault(true);
-    place(ok_, 120, 5040, 2535, 495);
     connect(ok_, &QPushButton::clicked, this, &orderen::Ok_Click);
 
-    setFixedSize(twips::toPixels(2805, this), twips::toPixels(5670, this));
+    placeControls(DesignWidth);
     setWindowTitle(QStringLiteral("Порядок"));
+}
+
+// The controls in a client area `width` twips wide; the lists, the down button and OK take
+// up what the design width leaves over.
+void orderen::placeControls(int width)
+{
+    auto place = [this](QWidget* w, int left, int top, int wide, int height) {
+        w->setGeometry(twips::toPixels(left, this), twips::toPixels(top, this),
+                       twips::toPixels(wide, this), twips::toPixels(height, this));
+    };
+    const int extra = width - DesignWidth;
+    place(oList_, 120, 120, 2535 + extra, 4350);
+    place(mList_, 120, 120, 2535 + extra, 4350);
+    place(liftLow_[0], 120, 4560, 1215, 495);
+    place(liftLow_[1], 1320, 4560, 1335 + extra, 495);
+    place(ok_, 120, 5040, 2535 + extra, 495);
+    setFixedSize(twips::toPixels(width, this), twips::toPixels(5670, this));
+}
+
+// Wide enough that the window's title bar, with its buttons, shows the caption whole.
+int orderen::fieldsWidth() const
+{
+    QFont face = font();
+    face.setBold(true);
+    const int caption = QFontMetrics(face).horizontalAdvance(fieldsCaption());
+    return std::max(DesignWidth, int(std::ceil(twips::fromPixels(caption + TitleBarRoom, this))));
 }
 
 QString orderen::fieldsCaption()
@@ -63,6 +90,7 @@ QList<int> orderen::GetOrder(const QStringList& headers)
 {
     mList_->hide();
     oList_->show();
+    placeControls(DesignWidth);
     liftLow_[0]->setEnabled(true);
     liftLow_[1]->setEnabled(true);
     {
@@ -94,6 +122,7 @@ std::optional<QList<int>> orderen::GetFields(const QStringList& headers)
     for (int i = 0; i < headers.size(); ++i)
         copy_ << i;
     setWindowTitle(fieldsCaption());
+    placeControls(fieldsWidth());
     mList_->setFocus(Qt::OtherFocusReason);
     run();
     if (!accepted_)

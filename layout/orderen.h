@@ -42,6 +42,8 @@ private:
     void Ok_Click();
     void oList_Click();
     void run();
+    void placeControls(int width);
+    int fieldsWidth() const;
 
     QListWidget* oList_;
     QListWidget* mList_;

@@ -184,7 +184,7 @@ void TestOrderen::fields()
     QVERIFY(shown);
     QCOMPARE(selectedAtStart, 0);
     QCOMPARE(caption, orderen::fieldsCaption());
-    QVERIFY(caption.startsWith(QStringLiteral("Выберите")));
+    QCOMPARE(caption, QStringLiteral("Выберите поля"));
     QCOMPARE(dialog.Accepted(), ok);
     QCOMPARE(chosen.has_value(), ok);
     if (ok)
@@ -203,14 +203,21 @@ void TestOrderen::keptBetweenUses()
     QVERIFY(!dialog.Accepted());
     QStringList lines;
     bool upEnabled = false;
+    const int fieldsWidth = dialog.width();
+    int orderWidth = 0;
     whileShown(&dialog, [&] {
         lines = linesOf(dialog.oList());
         upEnabled = dialog.LiftLow(0)->isEnabled();
+        orderWidth = dialog.width();
         dialog.close();
     });
     dialog.GetOrder({"a", "b"});
     QCOMPARE(lines, (QStringList{"a", "b"}));
     QVERIFY(upEnabled);
+    // Fields mode widens the dialog for its caption; order mode keeps the design's width.
+    QCOMPARE(orderWidth, twips::toPixels(2805, &dialog));
+    QVERIFY(fieldsWidth > orderWidth);
+    QCOMPARE(dialog.Ok()->width(), dialog.oList()->width());
 }
 
 void TestOrderen::orderCommandAppliesOrderAndTabs()
