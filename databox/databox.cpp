@@ -110,7 +110,8 @@ void DataBox::adopt(QWidget* w)
 {
     if (valueFont_)
         w->setFont(*valueFont_);
-    w->setAccessibleName(Hed_->text());
+    w->setAccessibleName(header_);
+    w->setAccessibleDescription(titleMark());
     w->setContextMenuPolicy(Qt::PreventContextMenu);
     w->hide();
     watch(w);
@@ -181,7 +182,7 @@ QFrame* DataBox::border()
         QPalette light = Pic_->palette();
         light.setColor(QPalette::Window, light.color(QPalette::Light));
         Pic_->setPalette(light);
-        Pic_->setAccessibleName(Hed_->text());
+        Pic_->setAccessibleName(header_);
         watch(Pic_);
     }
     return Border_;
@@ -257,8 +258,8 @@ void DataBox::place(bool Autosize)
 void DataBox::ChangeAll(int BoxType, const QString& Head, const QString& Data, int HeadPos, int Length, int Tall)
 {
     boxType_ = BoxType;
-    Hed_->setText(Head);
-    headerSized();
+    header_ = Head;
+    showHeader();
     data_ = Data;
     if (boxType_ == KindList)
         normalise();
@@ -372,16 +373,16 @@ void DataBox::setBoxFont(const QFont& font)
                        static_cast<QWidget*>(Lis_)})
         if (w)
             w->setFont(font);
-    Hed_->adjustSize();
+    headerSized();
     Refresh(true);
 }
 
-QString DataBox::Header() const { return Hed_->text(); }
+QString DataBox::Header() const { return header_; }
 
 void DataBox::setHeader(const QString& header)
 {
-    Hed_->setText(header);
-    headerSized();
+    header_ = header;
+    showHeader();
 }
 
 int DataBox::HeadPose() const { return headPose_; }
@@ -536,6 +537,7 @@ void DataBox::loadPicture()
     pic();
     if (data_.isEmpty()) {
         Pic_->setPixmap(QPixmap());
+        Pic_->setAccessibleDescription(QString());
         return;
     }
     QString path = data_;
@@ -547,8 +549,11 @@ void DataBox::loadPicture()
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
-    if (!image.isNull())
+    if (!image.isNull()) {
         Pic_->setPixmap(QPixmap::fromImage(image));
+        // The picture is an image to assistive technology; its file name describes it.
+        Pic_->setAccessibleDescription(QFileInfo(path).fileName());
+    }
 }
 
 void DataBox::applyLayout(const boxgeometry::Layout& layout, bool Autosize)
@@ -581,6 +586,30 @@ void DataBox::applyLayout(const boxgeometry::Layout& layout, bool Autosize)
     else if (boxType_ == KindText)
         proxy = tex();
     setFocusProxy(proxy);
+
+    // The header labels the control that takes the value (the edit line of a list, the
+    // frame of a picture), so assistive technology finds the label from the field
+    // (labelled-by) as well as by the field's name.
+    QWidget* valued = boxType_ == KindPicture ? static_cast<QWidget*>(Border_) : proxy;
+    if (Hed_->buddy() != valued) {
+        Hed_->setBuddy(valued);
+        showHeader();
+    }
+}
+
+// Escaped or not, the header shows the same characters at the same width.
+void DataBox::showHeader()
+{
+    Hed_->setText(Hed_->buddy() ? QString(header_).replace(QLatin1Char('&'), QLatin1String("&&"))
+                                : header_);
+    headerSized();
+}
+
+// The main window marks the title box, and only it, with a bold header; assistive
+// technology hears the same mark.
+QString DataBox::titleMark() const
+{
+    return Hed_->font().bold() ? QStringLiteral("заглавное поле") : QString();
 }
 
 QString DataBox::textOfArea() const { return fromArea(Tex_->document()); }
@@ -589,9 +618,12 @@ QString DataBox::textOfArea() const { return fromArea(Tex_->document()); }
 void DataBox::headerSized()
 {
     Hed_->adjustSize();
-    const QString name = Hed_->text();
     for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_), static_cast<QWidget*>(Lis_),
                        static_cast<QWidget*>(Border_), static_cast<QWidget*>(Pic_)})
         if (w)
-            w->setAccessibleName(name);
+            w->setAccessibleName(header_);
+    for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_), static_cast<QWidget*>(Lis_),
+                       static_cast<QWidget*>(Border_)})
+        if (w)
+            w->setAccessibleDescription(titleMark());
 }

@@ -142,8 +142,13 @@ private:
     bool handleFrasKey(QKeyEvent* event);
     bool isEcho(const QMouseEvent* event) const;
     QString textOfArea() const;
+    void showHeader();
+    QString titleMark() const;
 
     QLabel* Hed_ = nullptr;
+    // The header as given; the label shows it escaped while it has a buddy, so that an '&'
+    // stays a character and grabs no shortcut.
+    QString header_;
     QLineEdit* Fras_ = nullptr;
     QPlainTextEdit* Tex_ = nullptr;
     QListWidget* Lis_ = nullptr;
