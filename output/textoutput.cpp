@@ -112,7 +112,7 @@ private:
     OutputText out_;
 };
 
-// A rough size of the values of the boxes at `positions`, so the text grows once.
+// A rough size of the values of the given boxes in every entry, so the text grows once.
 qsizetype sizeOf(const KarvState& s, const QList<int>& boxNumbers)
 {
     qsizetype n = 0;
