@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "karv/karvfile.h"
+#include "karv/karvinput.h"
 #include "karv/karvstate.h"
+#include "karv/textborder.h"
 
 namespace karvfile {
 namespace {
@@ -55,6 +57,9 @@ private:
         ++at_;
         if (static_cast<std::size_t>(at_) > lines_.size())
             fail(field, QStringLiteral("строки нет: файл обрывается"));
+        // The writer ends every line; a last line without its end was cut off.
+        if (static_cast<std::size_t>(at_) == lines_.size() && !lastEnded_)
+            fail(field, QStringLiteral("строка оборвана: нет конца строки"));
         return lines_[static_cast<std::size_t>(at_ - 1)];
     }
 
@@ -81,12 +86,21 @@ private:
         return n;
     }
 
-    // The encoder never stores a quotation mark or a comma in a text line.
+    // The encoder never stores a quotation mark or a comma in a text line, and a text that
+    // the writer wrote holds only what a karv carries, within its length.
     void text(const QString& field)
     {
         const std::string& line = next(field);
         if (line.find_first_of("\",") != std::string::npos)
             fail(field, QStringLiteral("в строке текста знак, которого карв не пишет"));
+        const QString value = textborder::fromCp1251(cod_.Plus2(line));
+        if (const qsizetype at = textborder::firstUncarried(value); at >= 0)
+            fail(field, QStringLiteral("в тексте знак U+%1, которого карв не хранит")
+                            .arg(QString::number(value.at(at).unicode(), 16)
+                                     .rightJustified(4, QLatin1Char('0'))
+                                     .toUpper()));
+        if (value.size() > karvinput::MaxTextLength)
+            fail(field, QStringLiteral("текст длиннее %1 знаков").arg(karvinput::MaxTextLength));
     }
 
     std::vector<std::string> lines_;
@@ -161,8 +175,6 @@ void Walker::walk()
         ++at_;
         fail(QStringLiteral("конец карва"), QStringLiteral("лишняя строка после конца карва"));
     }
-    if (!lastEnded_)
-        fail(QStringLiteral("конец карва"), QStringLiteral("последняя строка не закончена"));
 }
 
 } // namespace

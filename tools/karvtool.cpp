@@ -5,7 +5,6 @@
 //   karvtool check FILE.karv
 //   karvtool --help
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -17,6 +16,7 @@
 #include "karv/karvcheck.h"
 #include "karv/karvexport.h"
 #include "karv/karvfile.h"
+#include "karv/karvinput.h"
 #include "karv/karvstate.h"
 
 namespace {
@@ -60,54 +60,65 @@ int usage(const QString& problem)
     return ExitUsage;
 }
 
-// The bytes of a regular file, or nothing with the reason told on stderr.
-std::optional<QByteArray> contentOf(const QString& path)
+// Why a file is not read, for the command line.
+QString refusalText(karvinput::Refusal r)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        print(stderr, QStringLiteral("karvtool: файла «%1» нет\n").arg(path));
-        return std::nullopt;
+    using karvinput::Refusal;
+    switch (r) {
+    case Refusal::CannotOpen: return QStringLiteral("файл не открыть");
+    case Refusal::NotRegular: return QStringLiteral("не обычный файл");
+    case Refusal::TooLarge:
+        return QStringLiteral("файл больше %1, такого карва не бывает").arg(karvinput::MaxFileText);
+    case Refusal::OutOfMemory: return QStringLiteral("не хватает памяти, чтобы прочитать файл");
+    case Refusal::ReadError: return QStringLiteral("файл не прочитать");
+    case Refusal::NotAKarv: break;
     }
-    if (!info.isFile()) {
-        print(stderr, QStringLiteral("karvtool: «%1» — не обычный файл\n").arg(path));
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        print(stderr, QStringLiteral("karvtool: не удалось открыть файл «%1»\n").arg(path));
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        print(stderr, QStringLiteral("karvtool: не удалось прочитать файл «%1»\n").arg(path));
-        return std::nullopt;
-    }
-    return bytes;
+    return QStringLiteral("не файл карва");
+}
+
+// The bytes of the file as the program lets them in: a regular file of a karv's size that
+// plainly holds a karv; otherwise the reason.
+struct Input {
+    QByteArray bytes;
+    std::optional<karvinput::Refusal> refusal;
+};
+
+Input readInput(const QString& path, const Coder& cod)
+{
+    karvinput::FileBytes file = karvinput::readFileBytes(path);
+    if (!file.refusal && !karvinput::looksLikeKarv(file.bytes, cod))
+        file.refusal = karvinput::Refusal::NotAKarv;
+    return {std::move(file.bytes), file.refusal};
 }
 
 struct Loaded {
     karv::KarvState state;
     karvfile::FileFormat format = karvfile::FileFormat::Current;
+    std::size_t dropped = 0;   // places where loading dropped or cut characters
 };
 
-// The karv as the program loads it. A file of the older format has no name of its own; it
-// gets the file's name, as the program would ask the user for one.
+// The karv as the program loads it, cleaned as the program cleans it. A file of the older
+// format has no name of its own; it gets the file's name, as the program would ask the
+// user for one.
 Loaded load(const QByteArray& bytes, const QString& path, const Coder& cod)
 {
     Loaded l;
     l.state.reset();
     l.format = karvfile::readKarv(bytes, l.state, cod,
                                   [&path] { return QFileInfo(path).completeBaseName(); });
+    l.dropped = karvinput::cleanLoaded(l.state, l.format == karvfile::FileFormat::Current).size();
     return l;
 }
 
 int exportKarv(const QString& path, bool csv)
 {
-    const std::optional<QByteArray> bytes = contentOf(path);
-    if (!bytes)
-        return ExitFailed;
     const Coder cod;
-    const Loaded l = load(*bytes, path, cod);
+    const Input in = readInput(path, cod);
+    if (in.refusal) {
+        print(stderr, QStringLiteral("karvtool: «%1»: %2\n").arg(path, refusalText(*in.refusal)));
+        return ExitFailed;
+    }
+    const Loaded l = load(in.bytes, path, cod);
     printBytes(csv ? karvexport::toCsv(l.state) : karvexport::toJson(l.state, l.format));
     return ExitOk;
 }
@@ -115,13 +126,13 @@ int exportKarv(const QString& path, bool csv)
 int checkKarv(const QString& path)
 {
     print(stdout, QStringLiteral("Файл: %1\n").arg(path));
-    const std::optional<QByteArray> bytes = contentOf(path);
-    if (!bytes) {
-        print(stdout, QStringLiteral("Цел: нет (файл не прочесть)\n"));
+    const Coder cod;
+    const Input in = readInput(path, cod);
+    if (in.refusal) {
+        print(stdout, QStringLiteral("Цел: нет (%1)\n").arg(refusalText(*in.refusal)));
         return ExitFailed;
     }
-    const Coder cod;
-    const Loaded l = load(*bytes, path, cod);
+    const Loaded l = load(in.bytes, path, cod);
     if (l.format == karvfile::FileFormat::Current) {
         print(stdout, QStringLiteral("Формат: %1\n").arg(karvfile::CurrentFormatNumber));
         print(stdout, QStringLiteral("Карв: «%1»\n").arg(l.state.KarvName));
@@ -131,7 +142,9 @@ int checkKarv(const QString& path)
     print(stdout, QStringLiteral("Полей: %1\nЗаписей: %2\n").arg(l.state.BoxCount).arg(l.state.EntryCount));
     print(stdout, QStringLiteral("Пароль: %1\n").arg(l.state.LockPass.isEmpty() ? QStringLiteral("нет") : QStringLiteral("есть")));
 
-    const std::optional<karvfile::Damage> damage = karvfile::findDamage(*bytes, cod);
+    if (l.dropped > 0)
+        print(stdout, QStringLiteral("При загрузке исправляется мест: %1\n").arg(l.dropped));
+    const std::optional<karvfile::Damage> damage = karvfile::findDamage(in.bytes, cod);
     if (!damage) {
         print(stdout, QStringLiteral("Цел: да\n"));
         return ExitOk;

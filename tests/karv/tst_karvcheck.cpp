@@ -107,7 +107,11 @@ void TestKarvCheck::damage_data()
                                                << "запись 2, поле 1" << "строки нет";
     QByteArray unended = wholeFile();
     unended.chop(2);
-    QTest::newRow("last line without its end") << unended << 26 << "конец карва" << "не закончена";
+    QTest::newRow("last line without its end") << unended << 26 << "порядок вывода, место 2" << "оборвана";
+    QTest::newRow("cut inside a value") << wholeFile().left(wholeFile().indexOf(QByteArray::fromStdString(
+                                               Coder().Minus2(textborder::toCp1251String(QStringLiteral("Автор 2")))))
+                                               + 3)
+                                        << 23 << "запись 2, поле 1" << "оборвана";
     QTest::newRow("a line after the end") << wholeFile() + number(1) + "\r\n" << 27 << "конец карва"
                                           << "лишняя строка";
     QByteArray newer = withLine(1, QByteArray::fromStdString(Coder().Minus2("version ")) + number(2));
@@ -124,6 +128,11 @@ void TestKarvCheck::damage_data()
                                                 << "вне допустимого";
     QTest::newRow("title box 0") << withLine(19, number(0)) << 19 << "заглавное поле" << "номер 0";
     QTest::newRow("comma in a value") << withLine(22, "a,b") << 22 << "запись 1, поле 2" << "не пишет";
+    // The stored byte 0x0E reads as 0x10, a control code that no text of a karv holds.
+    QTest::newRow("control code in a value") << withLine(21, "a\x0e") << 21 << "запись 1, поле 1"
+                                             << "U+0010";
+    QTest::newRow("header beyond the longest") << withLine(12, QByteArray(65536, 'a')) << 12
+                                               << "поле 1: заглавие" << "длиннее 65535";
     QTest::newRow("box named twice in the output order") << withLine(26, number(2)) << 26
                                                           << "порядок вывода, место 2" << "уже названо";
 }

@@ -181,8 +181,9 @@ void TestKarvtool::check_data()
     QTest::newRow("cut") << "cut" << 1
                          << QStringList{"Полей: 6", "Цел: нет",
                                         "Первая повреждённая строка: 51 (запись 2, поле 1): строки нет"};
-    QTest::newRow("missing") << "missing" << 1 << QStringList{"Цел: нет", "файл не прочесть"};
-    QTest::newRow("a folder") << "folder" << 1 << QStringList{"Цел: нет"};
+    QTest::newRow("missing") << "missing" << 1 << QStringList{"Цел: нет (файл не открыть)"};
+    QTest::newRow("a folder") << "folder" << 1 << QStringList{"Цел: нет (не обычный файл)"};
+    QTest::newRow("no karv") << "text" << 1 << QStringList{"Цел: нет (не файл карва)"};
 }
 
 void TestKarvtool::check()
@@ -194,6 +195,8 @@ void TestKarvtool::check()
     if (damage == "cut") {
         const QList<QByteArray> lines = karvBytes_.split('\n');
         QVERIFY(writeFile(path, lines.mid(0, 50).join('\n') + '\n'));
+    } else if (damage == "text") {
+        QVERIFY(writeFile(path, "Список книг\nи ничего больше\n"));
     } else if (damage == "missing") {
         path = dir_.filePath(QStringLiteral("none.karv"));
     } else if (damage == "folder") {
