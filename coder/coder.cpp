@@ -9,10 +9,14 @@ namespace {
 constexpr int Base = 182;
 constexpr int Offset = 33;
 
-// Digit bytes that would be a delimiter, and the control codes written in their place.
+// Digit bytes that would be a delimiter, or the one byte the code page leaves undefined, and
+// the control codes written in their place. Files written before the last of these were
+// given a code hold digit 119 as 0x98 itself, which still reads as that digit.
 constexpr unsigned char QuoteCode = 0x01;
 constexpr unsigned char ParenCode = 0x02;
 constexpr unsigned char CommaCode = 0x03;
+constexpr unsigned char UndefinedCode = 0x04;
+constexpr unsigned char Undefined = 0x98;
 
 char digitByte(int d)
 {
@@ -20,6 +24,7 @@ char digitByte(int d)
     case '"': return static_cast<char>(QuoteCode);
     case '(': return static_cast<char>(ParenCode);
     case ',': return static_cast<char>(CommaCode);
+    case Undefined: return static_cast<char>(UndefinedCode);
     default: return static_cast<char>(d + Offset);
     }
 }
@@ -31,24 +36,22 @@ int digitOf(char byte)
     case QuoteCode: code = '"'; break;
     case ParenCode: code = '('; break;
     case CommaCode: code = ','; break;
+    case UndefinedCode: code = Undefined; break;
     default: break;
     }
     return code - Offset;
 }
 
+// The text substitution. Every byte moves two codes down within its band, 32..255 or 0..31,
+// wrapping inside the band; three bytes take the codes of dropped control codes instead:
+// the two that would land on a delimiter, and the one that would land on 0x98.
 constexpr int Shift = 2;
-constexpr unsigned char DollarCode = 0x1E;
-constexpr unsigned char PeriodCode = 0x1F;
-
-// Bytes that would move two codes down onto a delimiter.
 constexpr unsigned char Dollar = '$';
 constexpr unsigned char Period = '.';
-
-struct TextTables {
-    std::array<unsigned char, 256> store{};    // Minus2
-    std::array<unsigned char, 256> load{};     // Plus2
-    std::array<unsigned char, 256> refused{};  // 1 for the bytes Minus2 cannot carry
-};
+constexpr unsigned char SmallLje = 0x9A;   // 'љ', two above the undefined byte
+constexpr unsigned char DollarCode = 0x1E;
+constexpr unsigned char PeriodCode = 0x1F;
+constexpr unsigned char SmallLjeCode = 0x1D;
 
 constexpr int moveWithinBand(int c, int by)
 {
@@ -56,6 +59,13 @@ constexpr int moveWithinBand(int c, int by)
         return 32 + (c - 32 + 224 + by) % 224;
     return (c + 32 + by) % 32;
 }
+
+// The substitution as tables, the statement of what Minus2 and Plus2 do byte by byte.
+struct TextTables {
+    std::array<unsigned char, 256> store{};    // Minus2
+    std::array<unsigned char, 256> load{};     // Plus2
+    std::array<unsigned char, 256> refused{};  // 1 for the bytes Minus2 cannot carry
+};
 
 constexpr TextTables makeTextTables()
 {
@@ -66,28 +76,119 @@ constexpr TextTables makeTextTables()
     }
     t.store[Dollar] = DollarCode;
     t.store[Period] = PeriodCode;
+    t.store[SmallLje] = SmallLjeCode;
     t.load[DollarCode] = Dollar;
     t.load[PeriodCode] = Period;
-    // Their codes went to '$' and '.', or would be LF and CR.
-    for (unsigned char c : {0x00, 0x01, 0x0C, 0x0F})
+    t.load[SmallLjeCode] = SmallLje;
+    // 0x98 is what files written before 'љ' had a code of its own hold for it.
+    t.load[Undefined] = SmallLje;
+    // Their codes went to '$', '.' and 'љ', or would be LF and CR.
+    for (unsigned char c : {0x00, 0x01, 0x0C, 0x0F, 0x1F})
         t.refused[c] = 1;
     return t;
 }
 
 constexpr TextTables Tables = makeTextTables();
 
+// The same substitution as plain arithmetic on one byte, written with masks in place of
+// branches so that a compiler can run the loops below on many bytes at once (a table lookup
+// per byte cannot be vectorised).
+using Byte = unsigned char;
+
+// All ones where `b` holds, zero elsewhere.
+constexpr Byte mask(bool b) { return static_cast<Byte>(-static_cast<int>(b)); }
+
+constexpr Byte choose(Byte m, Byte yes, Byte no) { return static_cast<Byte>((m & yes) | (~m & no)); }
+
+constexpr Byte storeByte(Byte c)
+{
+    Byte out = static_cast<Byte>(c - Shift);
+    // ' ' and '!' wrap round to the top of their band.
+    out = static_cast<Byte>(out + (mask(static_cast<Byte>(c - 32) < 2) & 224));
+    out = choose(mask(c == Dollar), DollarCode, out);
+    out = choose(mask(c == Period), PeriodCode, out);
+    out = choose(mask(c == SmallLje), SmallLjeCode, out);
+    return out;
+}
+
+constexpr Byte loadByte(Byte c)
+{
+    Byte out = static_cast<Byte>(c + Shift);
+    // 0xFE and 0xFF wrap round to the bottom of their band.
+    out = static_cast<Byte>(out - (mask(c >= 254) & 224));
+    out = choose(mask(c == DollarCode), Dollar, out);
+    out = choose(mask(c == PeriodCode), Period, out);
+    out = choose(mask(c == SmallLjeCode), SmallLje, out);
+    return out;
+}
+
+constexpr Byte refusedByte(Byte c)
+{
+    return static_cast<Byte>(mask(c <= 0x01) | mask(c == 0x0C) | mask(c == 0x0F) | mask(c == 0x1F));
+}
+
 constexpr bool tablesAreSound()
 {
     for (int c = 0; c < 256; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        if (loadByte(b) != Tables.load[c] || (refusedByte(b) != 0) != (Tables.refused[c] != 0))
+            return false;
         if (Tables.refused[c])
             continue;
         const unsigned char s = Tables.store[c];
-        if (Tables.load[s] != c || s == '"' || s == ',' || s == '\r' || s == '\n')
+        if (storeByte(b) != s || Tables.load[s] != c || s == '"' || s == ',' || s == '\r'
+            || s == '\n' || s == Undefined)
             return false;
     }
     return Tables.store[' '] != ' ' && Tables.store['\t'] != '\t';
 }
-static_assert(tablesAreSound(), "the text substitution must be reversible and keep delimiters out");
+static_assert(tablesAreSound(), "the text substitution must be reversible, keep delimiters and "
+                                "0x98 out, and its arithmetic must agree with its tables");
+
+// On x86-64 the loops are built twice, for the baseline and for AVX2, and the loader picks
+// the one the processor runs; elsewhere the compiler's own vectors serve.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
+#define CODER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define CODER_CLONES
+#endif
+
+// Stores n bytes; nonzero when one of them is a byte Minus2 cannot carry. Local pointers: a
+// store through char could otherwise alias the strings' own fields and stop the vectors.
+CODER_CLONES Byte storeAll(const Byte* in, Byte* to, std::size_t n)
+{
+    Byte refused = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Byte c = in[i];
+        to[i] = storeByte(c);
+        refused |= refusedByte(c);
+    }
+    return refused;
+}
+
+CODER_CLONES void loadAll(const Byte* in, Byte* to, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        to[i] = loadByte(in[i]);
+}
+
+// A string of n bytes, each written by `fill`; where the library has it, the bytes are not
+// first set to zero.
+template <class Fill> std::string filled(std::size_t n, Fill fill)
+{
+    std::string out;
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // The size given back is n itself: some libraries pass the capacity as the second argument.
+    out.resize_and_overwrite(n, [&](char* p, std::size_t) {
+        fill(reinterpret_cast<Byte*>(p));
+        return n;
+    });
+#else
+    out.assign(n, '\0');
+    fill(reinterpret_cast<Byte*>(out.data()));
+#endif
+    return out;
+}
 
 } // namespace
 
@@ -100,21 +201,16 @@ std::string Coder::Hexx(std::int16_t Num) const
 
 std::string Coder::Minus2(const std::string& Word) const
 {
-    std::string out(Word.size(), '\0');
-    unsigned refused = 0;
-    for (std::size_t i = 0; i < Word.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(Word[i]);
-        out[i] = static_cast<char>(Tables.store[c]);
-        refused |= Tables.refused[c];
-    }
+    const std::size_t n = Word.size();
+    const auto* in = reinterpret_cast<const Byte*>(Word.data());
+    Byte refused = 0;
+    std::string out = filled(n, [&](Byte* to) { refused = storeAll(in, to, n); });
     if (refused) {
-        for (std::size_t i = 0; i < Word.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(Word[i]);
-            if (Tables.refused[c])
-                throw std::invalid_argument("Minus2: control code " + std::to_string(c)
+        for (std::size_t i = 0; i < n; ++i)
+            if (Tables.refused[in[i]])
+                throw std::invalid_argument("Minus2: control code " + std::to_string(in[i])
                                             + " at position " + std::to_string(i + 1)
                                             + " cannot be stored");
-        }
     }
     return out;
 }
@@ -131,10 +227,8 @@ std::int16_t Coder::Xxeh(const std::string& Word) const
 
 std::string Coder::Plus2(const std::string& Word) const
 {
-    std::string out(Word.size(), '\0');
-    for (std::size_t i = 0; i < Word.size(); ++i)
-        out[i] = static_cast<char>(Tables.load[static_cast<unsigned char>(Word[i])]);
-    return out;
+    const auto* in = reinterpret_cast<const Byte*>(Word.data());
+    return filled(Word.size(), [&](Byte* to) { loadAll(in, to, Word.size()); });
 }
 
 bool Coder::GetBool(const std::string& StringList, std::int16_t BoolNum) const

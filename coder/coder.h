@@ -8,21 +8,25 @@
 //
 // Numbers (Hexx, Xxeh): two digits of base 182, high digit first; digit d is the byte
 // d + 33, so 0..32767 uses the bytes 33..214 and the low digit of -1 is the space.
-// Three digits whose byte would be a delimiter are written as low control codes:
-//     digit 1 ('"') -> 0x01,   digit 7 ('(') -> 0x02,   digit 11 (',') -> 0x03.
+// Four digits whose byte would be a delimiter, or 0x98 (which Windows-1251 leaves
+// undefined), are written as low control codes:
+//     digit 1 ('"') -> 0x01,   digit 7 ('(') -> 0x02,   digit 11 (',') -> 0x03,
+//     digit 119 (0x98) -> 0x04.
+// Xxeh still reads 0x98 as digit 119, as files written before that code hold it.
 // Hexx(-1) is "! ". A number below -1 throws std::invalid_argument.
 //
 // Texts (Minus2, Plus2): every byte is moved two codes down within its band, 32..255 or
 // 0..31, wrapping inside the band (' ' -> 0xFE, '!' -> 0xFF, '"' -> ' ', 0xC0 'А' -> 0xBE,
-// tab -> 0x07, LF -> 0x08, 0x0B -> tab, CR -> 0x0B). Two bytes would land on a delimiter
-// and take the codes of two dropped control codes instead:
-//     '$' -> 0x1E,   '.' -> 0x1F.
-// Stored text therefore never holds '"', ',', CR or LF. Every byte except 0x00, 0x01, 0x0C
-// and 0x0F is carried exactly (252 of 256); those four have no free code left, and Minus2
-// refuses a text holding one with std::invalid_argument. The program's text layer keeps
-// them out of stored values.
-// Plus2 moves every byte two codes up within its band, except 0x1E -> '$' and 0x1F -> '.';
-// it takes any byte and never fails.
+// tab -> 0x07, LF -> 0x08, 0x0B -> tab, CR -> 0x0B). Three bytes would land on a delimiter
+// or on 0x98 and take the codes of three dropped control codes instead:
+//     '$' -> 0x1E,   '.' -> 0x1F,   0x9A 'љ' -> 0x1D.
+// Stored text therefore never holds '"', ',', CR, LF or 0x98. Every byte except 0x00, 0x01,
+// 0x0C, 0x0F and 0x1F is carried exactly (251 of 256); those five have no free code left,
+// and Minus2 refuses a text holding one with std::invalid_argument. The program's text
+// layer keeps them out of stored values.
+// Plus2 moves every byte two codes up within its band, except 0x1E -> '$', 0x1F -> '.' and
+// 0x1D -> 'љ'; 0x98, the earlier code of 'љ', still gives 'љ'. It takes any byte and never
+// fails.
 
 #include <cstdint>
 #include <string>

@@ -32,8 +32,23 @@ bool holdsAny(const std::string& s, const std::string& forbidden)
 
 const std::string FieldAndLineDelimiters = bytes({'"', ',', '\r', '\n'});
 
-// Control codes outside the domain that still survive a round trip.
-const std::set<int> Refused{0x00, 0x01, 0x0C, 0x0F};
+// Control codes outside the domain that Minus2 refuses; every other byte survives a round trip.
+const std::set<int> Refused{0x00, 0x01, 0x0C, 0x0F, 0x1F};
+
+// The byte that Windows-1251 leaves undefined: no stored value may hold it.
+constexpr char Undefined = '\x98';
+
+// How a byte was stored before 0x98 was kept out: two codes down within its band (32..255
+// or 0..31), '$' and '.' on two control codes. Only 'љ' (0x9A), which this put on 0x98, is
+// stored otherwise now.
+int earlierStored(int c)
+{
+    if (c == '$')
+        return 0x1E;
+    if (c == '.')
+        return 0x1F;
+    return c >= 32 ? 32 + (c - 32 + 222) % 224 : (c + 30) % 32;
+}
 
 } // namespace
 
@@ -47,6 +62,9 @@ private slots:
     void storedTextKeepsDelimitersAndWhitespaceOut();
     void carriedControlCodesRoundTrip();
     void refusedControlCodesThrow();
+    void storedTextNeverHoldsTheUndefinedByte();
+    void textsStoredEarlierStillRead();
+    void longTextsAgreeWithSingleBytes();
     void textsRoundTrip_data();
     void textsRoundTrip();
     void plus2AcceptsEveryByte();
@@ -60,6 +78,7 @@ private slots:
     void xxehOverflows_data();
     void xxehOverflows();
     void hexxRefusesNumbersBelowMinusOne();
+    void numbersStoredEarlierStillRead();
 
     void getBool_data();
     void getBool();
@@ -107,7 +126,7 @@ void TestCoder::carriedControlCodesRoundTrip()
         QVERIFY2(!holdsAny(out, FieldAndLineDelimiters), qPrintable(QString("code %1").arg(c)));
         stored.insert(out);
     }
-    QCOMPARE(stored.size(), std::size_t(252));
+    QCOMPARE(stored.size(), std::size_t(251));
 }
 
 void TestCoder::refusedControlCodesThrow()
@@ -117,6 +136,65 @@ void TestCoder::refusedControlCodesThrow()
         const std::string in = "ab" + bytes({c}) + "cd";
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, cod.Minus2(in));
     }
+}
+
+void TestCoder::storedTextNeverHoldsTheUndefinedByte()
+{
+    const Coder cod;
+    for (int c = 0; c < 256; ++c) {
+        if (Refused.count(c))
+            continue;
+        QVERIFY2(cod.Minus2(bytes({c})).find(Undefined) == std::string::npos,
+                 qPrintable(QString("code %1").arg(c)));
+    }
+    // "Словарь: љубав" with the letter that used to be stored as 0x98.
+    QVERIFY(cod.Minus2(bytes({0xD1, 0xEB, 0xEE, 0xE2, ':', ' ', 0x9A, 0xF3, 0xE1, 0xE0, 0xE2})).find(Undefined)
+            == std::string::npos);
+}
+
+// Files written so far hold each byte as it was stored then; they read back the same, 0x98
+// (the earlier 'љ') included.
+void TestCoder::textsStoredEarlierStillRead()
+{
+    const Coder cod;
+    for (int c : domain()) {
+        if (c != 0x9A)
+            QVERIFY2(cod.Minus2(bytes({c})) == bytes({earlierStored(c)}), qPrintable(QString("code %1").arg(c)));
+        QVERIFY2(cod.Plus2(bytes({earlierStored(c)})) == bytes({c}), qPrintable(QString("code %1").arg(c)));
+    }
+    QVERIFY(cod.Plus2(std::string(1, Undefined)) == bytes({0x9A}));
+}
+
+// The long loops run many bytes at a time; every byte value at every place of a long text
+// must come out as it does alone.
+void TestCoder::longTextsAgreeWithSingleBytes()
+{
+    const Coder cod;
+    std::string all, carried;
+    for (int round = 0; round < 3; ++round)
+        for (int c = 0; c < 256; ++c) {
+            all.push_back(static_cast<char>((c * 37 + round) & 0xFF));
+            if (!Refused.count(c))
+                carried.push_back(static_cast<char>(c));
+        }
+    for (std::size_t cut = 0; cut < 67; ++cut) {
+        const std::string text = all.substr(cut, all.size() - 2 * cut);
+        const std::string loaded = cod.Plus2(text);
+        QCOMPARE(loaded.size(), text.size());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (loaded[i] != cod.Plus2(text.substr(i, 1))[0])
+                QFAIL(qPrintable(QString("Plus2 of byte %1 at %2").arg(int(static_cast<unsigned char>(text[i]))).arg(i)));
+        const std::string plain = carried.substr(cut, carried.size() - 2 * cut);
+        const std::string stored = cod.Minus2(plain);
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            if (stored[i] != cod.Minus2(plain.substr(i, 1))[0])
+                QFAIL(qPrintable(QString("Minus2 of byte %1 at %2").arg(int(static_cast<unsigned char>(plain[i]))).arg(i)));
+        QVERIFY(cod.Plus2(stored) == plain);
+    }
+    // A refused byte far into a long text is still found.
+    std::string refused(5000, 'a');
+    refused[4321] = '\x1F';
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, cod.Minus2(refused));
 }
 
 void TestCoder::textsRoundTrip_data()
@@ -165,7 +243,21 @@ void TestCoder::everyNumberInTheDomainRoundTrips()
             QFAIL(qPrintable(QString("Hexx(%1) holds a delimiter or blank").arg(n)));
         if (n == -1 && holdsAny(stored, bytes({'"', ',', '(', '\t', '\r', '\n'})))
             QFAIL("Hexx(-1) holds a delimiter");
+        if (stored.find(Undefined) != std::string::npos)
+            QFAIL(qPrintable(QString("Hexx(%1) holds the byte 0x98").arg(n)));
     }
+}
+
+// Digit 119 used to be written as 0x98 itself (2303 = 12 * 182 + 119, 21658 = 119 * 182);
+// a number line of such a file still reads.
+void TestCoder::numbersStoredEarlierStillRead()
+{
+    const Coder cod;
+    QCOMPARE(int(cod.Xxeh(std::string{'-', Undefined})), 2303);
+    QCOMPARE(int(cod.Xxeh(std::string{Undefined, '!'})), 21658);
+    QCOMPARE(int(cod.Xxeh(std::string{Undefined, Undefined})), 21777);
+    for (int n : {2303, 2485, 21658, 21839})
+        QCOMPARE(int(cod.Xxeh(cod.Hexx(static_cast<std::int16_t>(n)))), n);
 }
 
 void TestCoder::edgeNumbers_data()

@@ -149,6 +149,7 @@ private slots:
     void lineLayout_data();
     void lineLayout();
     void olderFormatAsksNameAndPrefixesPictures();
+    void fileWithTheUndefinedByteStillLoads();
     void versionZeroIsTheOlderFormat();
     void olderPlainPasswordBecomesHash();
     void truncatedFilesLoadWithinLimits();
@@ -295,6 +296,41 @@ void TestKarvFile::lineLayout()
         QCOMPARE(all.at(6).chopped(1).toStdString(), cod.Hexx(-1));
         QCOMPARE(all.at(7), QByteArray("\r"));
     }
+}
+
+// A file written before 0x98 was kept out of stored values holds it for digit 119 of a number
+// and for the letter 'љ' of a text. It loads as it did, and the next save holds no 0x98.
+void TestKarvFile::fileWithTheUndefinedByteStillLoads()
+{
+    FileBuilder f;
+    // Each 'љ' of a text line was stored as 0x98, where Minus2 now writes another code.
+    const auto earlierText = [&f](const QString& t) {
+        std::string line = f.cod.Minus2(textborder::toCp1251String(t));
+        const std::string now = f.cod.Minus2("\x9A");
+        std::replace(line.begin(), line.end(), now[0], '\x98');
+        return line;
+    };
+    const QString header = QStringLiteral("Љубав и љиљан");
+    const QString value = QStringLiteral("Сања, Љиљана");
+    f.version(1).text("Старый").num(1).num(1).num(8880).num(7725);
+    // 2303 = 12 * 182 + 119 and 2485 = 13 * 182 + 119: their low digit was 0x98.
+    f.num(karv::KindPhrase).raw("-\x98").raw(".\x98").num(1).raw(earlierText(QString())).raw(earlierText(header));
+    f.num(1).text(QString()).raw(earlierText(value)).num(1);
+    QVERIFY(f.bytes.contains('\x98'));
+
+    const KarvState s = read(f.bytes);
+    QCOMPARE(s.Format(1).Left, std::int16_t(2303));
+    QCOMPARE(s.Format(1).Top, std::int16_t(2485));
+    QCOMPARE(s.Format(1).Header, header);
+    QCOMPARE(s.Values(1, 1), value);
+    QCOMPARE(s.TitleBox, std::int16_t(1));
+
+    const QByteArray again = write(s);
+    QVERIFY(!again.contains('\x98'));
+    const KarvState back = read(again);
+    QCOMPARE(back.Format(1).Left, std::int16_t(2303));
+    QCOMPARE(back.Format(1).Header, header);
+    QCOMPARE(back.Values(1, 1), value);
 }
 
 void TestKarvFile::olderFormatAsksNameAndPrefixesPictures()
