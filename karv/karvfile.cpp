@@ -25,11 +25,11 @@ public:
     {
         if (pos_ >= bytes_.size())
             return std::nullopt;
-        qsizetype end = pos_;
-        while (end < bytes_.size() && bytes_.at(end) != '\r' && bytes_.at(end) != '\n')
-            ++end;
-        std::string line(bytes_.constData() + pos_, static_cast<std::size_t>(end - pos_));
-        pos_ = end;
+        const char* const data = bytes_.constData();
+        const char* const stop =
+            std::find_if(data + pos_, data + bytes_.size(), [](char c) { return c == '\r' || c == '\n'; });
+        std::string line(data + pos_, stop);
+        pos_ = stop - data;
         if (pos_ < bytes_.size() && bytes_.at(pos_) == '\r') {
             ++pos_;
             if (pos_ < bytes_.size() && bytes_.at(pos_) == '\n')
@@ -305,7 +305,18 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
     if (findUncarried(s))
         return std::nullopt;
 
+    const int boxes = boxesOf(s);
+    const int entries = entriesOf(s);
+
+    // The whole file in one allocation: a text line is as long as its text in the code page.
+    qsizetype size = 64 + 8 * boxes + s.KarvName.size() + s.LockPass.size();
+    for (int box = 1; box <= boxes; ++box)
+        size += 12 + s.Format(box).FormValue.size() + s.Format(box).Header.size();
+    for (int p = 1; p <= entries; ++p)
+        for (int box = 1; box <= boxes; ++box)
+            size += 2 + s.Values(s.EntryOrder(p), box).size();
     QByteArray out;
+    out.reserve(size);
     const auto line = [&out](const std::string& bytes) {
         out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         out.append("\r\n", 2);
@@ -316,8 +327,6 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
     };
     const auto text = [&](const QString& t) { line(cod.Minus2(textborder::toCp1251String(t))); };
 
-    const int boxes = boxesOf(s);
-    const int entries = entriesOf(s);
     line(cod.Minus2(VersionWord) + cod.Hexx(CurrentFormatNumber));
     text(s.KarvName);
     number(boxes);

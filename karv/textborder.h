@@ -15,7 +15,9 @@ std::string toCp1251String(const QString& text);
 
 // Windows-1251 bytes back to text. The one byte the code page leaves undefined (0x98)
 // becomes U+0098 and goes back to 0x98, so every byte survives the trip.
+// Both ways go through tables of the code page, built once from the codec.
 QString fromCp1251(const QByteArray& bytes);
+QString fromCp1251(const char* bytes, qsizetype size);
 QString fromCp1251(const std::string& bytes);
 
 // True when every character of `text` exists in Windows-1251.

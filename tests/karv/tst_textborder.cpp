@@ -2,6 +2,7 @@
 #include "karv/textborder.h"
 
 #include <QTest>
+#include <QTextCodec>
 
 class TestTextBorder : public QObject {
     Q_OBJECT
@@ -9,6 +10,7 @@ class TestTextBorder : public QObject {
 private slots:
     void cyrillicRoundTrips();
     void everyByteRoundTrips();
+    void tablesAgreeWithTheCodec();
     void canCarry_data();
     void canCarry();
     void firstUncarriedPointsAtTheCulprit();
@@ -34,6 +36,27 @@ void TestTextBorder::everyByteRoundTrips()
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
     QCOMPARE(textborder::toCp1251(textborder::fromCp1251(all)), all);
+}
+
+// The conversion runs on tables; the codec stays the authority, byte by byte and for every
+// UTF-16 code unit.
+void TestTextBorder::tablesAgreeWithTheCodec()
+{
+    QTextCodec* codec = QTextCodec::codecForName("windows-1251");
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        QCOMPARE(textborder::fromCp1251(byte), codec->toUnicode(byte));
+    }
+    for (int u = 0; u < 0x10000; ++u) {
+        const QString c{QChar(char16_t(u))};
+        if (textborder::toCp1251(c) != codec->fromUnicode(c) || textborder::canEncode(c) != codec->canEncode(c))
+            QFAIL(qPrintable(QString("U+%1").arg(u, 4, 16, QLatin1Char('0'))));
+        if (textborder::canEncode(c) && textborder::toCp1251String(c) != codec->fromUnicode(c).toStdString())
+            QFAIL(qPrintable(QString("U+%1 as a string").arg(u, 4, 16, QLatin1Char('0'))));
+    }
+    const QString mixed = QStringLiteral("Ёж 猫 и 🐈");
+    QCOMPARE(textborder::toCp1251(mixed), codec->fromUnicode(mixed));
+    QCOMPARE(textborder::canEncode(mixed), codec->canEncode(mixed));
 }
 
 void TestTextBorder::canCarry_data()
