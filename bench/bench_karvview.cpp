@@ -257,6 +257,32 @@ int main(int argc, char* argv[])
         untilPainted(&w);
         return 0;
     }
+    // One operation again and again, for a profiler: --repeat load|switch|lift N.
+    if (argc > 3 && QByteArray(argv[1]) == "--repeat") {
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        View view;
+        benchkarv::fill(view, karv::MaxEntries, 230);
+        untilPainted(&view);
+        const QString path = dir.filePath(QStringLiteral("full.karv"));
+        view.SaveTo(path);
+        const QByteArray what = argv[2];
+        const int times = atoi(argv[3]);
+        if (what != "lift")
+            view.LoadFrom(path);
+        for (int i = 0; i < times; ++i) {
+            if (what == "load")
+                view.LoadFrom(path);
+            else if (what == "switch")
+                view.selectPosition(1 + (i * 37) % 500);
+            else if (what == "lift") {
+                view.selectPosition(500);
+                view.Lift_Click();
+            }
+            QCoreApplication::processEvents();
+        }
+        return 0;
+    }
     const int pairs = argc > 1 && argv[1][0] != '-' ? std::max(1, atoi(argv[1])) : 11;
 
     // tmpfs where there is one, so that the disk does not set the pace.

@@ -2,6 +2,7 @@
 
 #include "databox/boxkind.h"
 #include "databox/fieldaccessible.h"
+#include "databox/lineitems.h"
 #include "databox/twips.h"
 #include "output/getword.h"
 
@@ -157,6 +158,7 @@ QListWidget* DataBox::lis()
         Lis_ = new QListWidget(this);
         Lis_->setObjectName("Lis");
         Lis_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        Lis_->setItemDelegate(new LineItemDelegate(Lis_));
         adopt(Lis_);
         connect(Lis_, &QListWidget::currentRowChanged, this, &DataBox::onCurrentRowChanged);
     }

@@ -17,6 +17,7 @@
 #include <QTime>
 
 #include "databox/databox.h"
+#include "databox/lineitems.h"
 #include "databox/twips.h"
 
 namespace {
@@ -99,6 +100,8 @@ void View::buildControls()
     karvList_->setAccessibleName(QStringLiteral("Записи"));
     karvList_->setSelectionMode(QAbstractItemView::SingleSelection);
     karvList_->setSortingEnabled(false);
+    // Items sized without laying out 500 titles each time the selection follows a change.
+    karvList_->setItemDelegate(new LineItemDelegate(karvList_));
     place(karvList_, 120, 840, 1935, 4935);
     karvList_->addItem(karv::FormRowText);
     connect(karvList_, &QListWidget::currentRowChanged, this, [this] { KarvList_Click(); });

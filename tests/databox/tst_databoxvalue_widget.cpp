@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 
 #include <stdexcept>
@@ -37,6 +38,7 @@ private slots:
     void delSelectedKeepsTheUnselected();
     void delSelectedOfAllEmptiesTheList();
     void delSelectedOfManyKeepsTheCurrentAndTheOrder();
+    void longItemsStayWhole();
     void callerErrorsLeaveTheBoxUnchanged();
     void tooManyItemsAreRefused();
     void otherKindsHaveNoList();
@@ -225,6 +227,21 @@ void TestBoxValue::delSelectedOfManyKeepsTheCurrentAndTheOrder()
     for (int i = 0; i < kept.size(); ++i)
         QCOMPARE(box.Listing(i + 1), kept[i]);
     QCOMPARE(box.Listing(501), QString());
+}
+
+// An item wider than the list is as wide as its laid-out text, reachable by scrolling.
+void TestBoxValue::longItemsStayWhole()
+{
+    Shown s;
+    const QString item = QStringLiteral("Wally AVAWAY «Ёжик» ").repeated(6);
+    s.box->ChangeAll(KindList, "Список", packed({"a", item, "b"}), 1);
+    QCoreApplication::processEvents();
+    auto* lis = s.inner<QListWidget>("Lis");
+    QCOMPARE(lis->item(1)->text(), item.trimmed());
+    QVERIFY(lis->visualItemRect(lis->item(1)).width()
+            >= QFontMetrics(lis->font()).horizontalAdvance(lis->item(1)->text()));
+    QVERIFY(lis->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(s.box->ListIndex(), std::optional<int>(0));
 }
 
 void TestBoxValue::delSelectedOfAllEmptiesTheList()

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -66,6 +67,7 @@ private slots:
     void startState();
     void listTextsWithoutTitleBox();
     void listTextsWithTitleBox();
+    void longTitlesStayWholeAndReachable();
     void addWithFormRowPutsEntryFirst();
     void listClickStepsRunOnce_data();
     void listClickStepsRunOnce();
@@ -126,6 +128,31 @@ void TestView::listTextsWithTitleBox()
     w.addEntry(QStringLiteral("Иванов"));
     w.click("AddKarv");
     QCOMPARE(w.items(), (QStringList{"000 Форма", "001 Иванов", "002 "}));
+}
+
+// A title far wider than the list is neither cut nor elided: its item is as wide as its
+// laid-out text, and the horizontal scroll bar reaches its end.
+void TestView::longTitlesStayWholeAndReachable()
+{
+    Window w;
+    w.addTitleBox();
+    const QString title = QStringLiteral("AVAWAY Ёжик «Тётя Wally» fi ffl ").repeated(8) + QStringLiteral("конец");
+    w.addEntry(QStringLiteral("a"));
+    w.addEntry(title);
+    w.addEntry(QStringLiteral("b"));
+    QListWidget* list = w.list();
+    list->setCurrentRow(2);
+    QCoreApplication::processEvents();
+    const QString text = list->item(2)->text();
+    const int laidOut = QFontMetrics(list->font()).horizontalAdvance(text);
+    QVERIFY(list->visualItemRect(list->item(2)).width() >= laidOut);
+    QScrollBar* bar = list->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const QRect item = list->visualItemRect(list->item(2));
+    QVERIFY(item.left() + laidOut <= list->viewport()->width() + 4);
+    // Short titles keep the height of every row.
+    QCOMPARE(list->visualItemRect(list->item(1)).height(), item.height());
 }
 
 void TestView::addWithFormRowPutsEntryFirst()

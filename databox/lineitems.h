@@ -1,0 +1,33 @@
+#pragma once
+// The item delegate of the program's lists (the entry list and the list boxes): items of one
+// line each, sized without laying out their text. Qt's own delegate shapes every item's text
+// to size it, and a list lays out all of its items whenever its current row is set right
+// after a change of its texts; with 500 long titles that was most of a load. Here an item is
+// as wide as the sum of its characters' advances (each character measured once per font),
+// which is never narrower than the shaped text, so long items stay whole and reachable by
+// the horizontal scroll bar.
+
+#include <QFont>
+#include <QHash>
+#include <QStyledItemDelegate>
+#include <array>
+
+class LineItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    qreal advance(char16_t c) const;
+
+    // What Qt's delegate adds around the text, and the height of an item, for `font_`.
+    mutable QFont font_;
+    mutable bool measured_ = false;
+    mutable int margin_ = 0;
+    mutable int height_ = 0;
+    // Advances of the characters seen so far: Latin, Cyrillic and their neighbours directly,
+    // the rest by lookup.
+    mutable std::array<qreal, 0x500> near_{};
+    mutable QHash<char16_t, qreal> far_;
+};
