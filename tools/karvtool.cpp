@@ -120,6 +120,11 @@ int exportKarv(const QString& path, bool csv)
     }
     const Loaded l = load(in.bytes, path, cod);
     printBytes(csv ? karvexport::toCsv(l.state) : karvexport::toJson(l.state, l.format));
+    // An export that did not reach its file (a full disk) is no success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        print(stderr, QStringLiteral("karvtool: вывод не записан до конца\n"));
+        return ExitFailed;
+    }
     return ExitOk;
 }
 

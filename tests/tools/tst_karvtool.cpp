@@ -163,6 +163,13 @@ void TestKarvtool::exportReadBackByPython()
     QCOMPARE(first.at(4).toString(), ExpectedRows.at(1).at(4));
     QCOMPARE(stringsOf(entries.at(1).toArray().at(2)), QStringList({"стихи"}));
 
+    // An export that cannot be written out fails.
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(QStringLiteral(KARVTOOL), {QStringLiteral("export"), karvPath_, QStringLiteral("--json")});
+    QVERIFY(full.waitForFinished(30000));
+    QCOMPARE(full.exitCode(), 1);
+
     // The export only reads.
     QFile karvFile(karvPath_);
     QVERIFY(karvFile.open(QIODevice::ReadOnly));
