@@ -21,11 +21,11 @@ int main(int argc, char** argv)
     s.KarvName = QStringLiteral("Звери");
     const QString picture = QStringLiteral(".\\Звери\\ёж.png");
     s.BoxCount = 5;
-    s.Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QStringLiteral("Ёж"), 2300, 400};
-    s.Format(2) = {karv::KindText, QStringLiteral("Заметки"), 1, QStringLiteral("колючий\r\nночной"), 2300, 1200};
-    s.Format(3) = {karv::KindList, QStringLiteral("Повадки"), 1, QString(QChar(11)) + "спит днём", 2300, 3000};
-    s.Format(4) = {karv::KindPicture, QStringLiteral("Фото"), 1, picture, 5600, 400};
-    s.Format(5) = {karv::KindWord, QStringLiteral("Раздел"), 1, QString(), 5600, 3000};
+    s.Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QStringLiteral("Ёж"), 2300, 1000};
+    s.Format(2) = {karv::KindText, QStringLiteral("Заметки"), 1, QStringLiteral("колючий\r\nночной"), 2300, 1800};
+    s.Format(3) = {karv::KindList, QStringLiteral("Повадки"), 1, QString(QChar(11)) + "спит днём", 2300, 3600};
+    s.Format(4) = {karv::KindPicture, QStringLiteral("Фото"), 1, picture, 5600, 1000};
+    s.Format(5) = {karv::KindWord, QStringLiteral("Раздел"), 1, QString(), 5600, 3600};
     s.TitleBox = 1;
     for (int k = 1; k <= 5; ++k)
         s.OutOrder(k) = static_cast<std::int16_t>(k);
