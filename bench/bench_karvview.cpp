@@ -257,6 +257,12 @@ int main(int argc, char* argv[])
         untilPainted(&w);
         return 0;
     }
+    // The full karv into a file of the current folder, to look at: --write PATH.
+    if (argc > 2 && QByteArray(argv[1]) == "--write") {
+        View view;
+        benchkarv::fill(view, karv::MaxEntries, 230);
+        return view.SaveTo(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
     // One operation again and again, for a profiler: --repeat load|switch|lift N.
     if (argc > 3 && QByteArray(argv[1]) == "--repeat") {
         QTemporaryDir dir;

@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-5compat-dev l
           qt6-translations-l10n libgl-dev xvfb xauth python3
           desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
           dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+# For the benchmarks only: sqlite3 is the reference of the load figure.
+packages+=(libsqlite3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

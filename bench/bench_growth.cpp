@@ -1,0 +1,163 @@
+// The growth check that CI runs: the list operations and the karv file at a small size n
+// and at 4n. Linear work grows about 4 times, quadratic work about 16; the check fails only
+// when a figure grows more than 8 times, never on an absolute time.
+//   bench_growth
+#include <QApplication>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "bench/benchsupport.h"
+#include "databox/databox.h"
+#include "karv/karvfile.h"
+#include "karv/view.h"
+
+namespace {
+
+constexpr double Limit = 8;
+
+// One figure's work at a size: `prepare` runs untimed before every run of `work`.
+struct Work {
+    std::function<void()> prepare;
+    std::function<void()> work;
+};
+
+// The median time of the work, each sample repeated until it has run a few milliseconds, so
+// that timer noise does not pass for growth.
+double perRun(const Work& w)
+{
+    const auto sample = [&](int repeat) {
+        double ms = 0;
+        for (int i = 0; i < repeat; ++i) {
+            if (w.prepare)
+                w.prepare();
+            ms += bench::timeMs(w.work);
+        }
+        return ms / repeat;
+    };
+    int repeat = 1;
+    while (sample(repeat) * repeat < 5 && repeat < (1 << 14))
+        repeat *= 2;
+    std::vector<double> samples;
+    for (int i = 0; i < 7; ++i)
+        samples.push_back(sample(repeat));
+    return bench::median(samples);
+}
+
+bool check(const char* name, int n, const std::function<Work(int)>& at)
+{
+    const double small = perRun(at(n));
+    const double large = perRun(at(4 * n));
+    const double growth = large / std::max(small, 1e-9);
+    const bool ok = growth <= Limit;
+    std::printf("%s: %s from %d to %d (limit %.0fx)%s   [%.3f ms, %.3f ms]\n", name,
+                qPrintable(bench::times(growth)), n, 4 * n, Limit, ok ? "" : "  QUADRATIC", small, large);
+    std::fflush(stdout);
+    return ok;
+}
+
+QString listOf(int count)
+{
+    QString value;
+    for (int i = 0; i < count; ++i)
+        value += DataBox::ItemSep + QStringLiteral("элемент %1").arg(i);
+    return value;
+}
+
+karv::KarvState karvOf(int entries)
+{
+    QRandomGenerator random(5);
+    karv::KarvState s;
+    s.reset();
+    for (int b = 1; b <= 10; ++b) {
+        s.BoxCount = static_cast<std::int16_t>(b);
+        s.Format(b).Kind = karv::KindPhrase;
+        s.Format(b).Header = bench::randomText(random, 8);
+    }
+    s.TitleBox = 1;
+    for (int p = 0; p < entries; ++p)
+        karv::insertEntryAfter(s, p);
+    for (int r = 1; r <= entries; ++r)
+        for (int b = 1; b <= s.BoxCount; ++b)
+            s.Values(r, b) = bench::randomText(random, 60);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bool ok = true;
+
+    DataBox box;
+    box.ChangeAll(4, QStringLiteral("Список"), QString(), 1);
+    box.show();
+    auto* lis = [&] {
+        box.setData(listOf(1));
+        return box.findChild<QListWidget*>(QStringLiteral("Lis"));
+    }();
+    ok &= check("DelSelected with every second item selected", 1000, [&](int n) {
+        const QString value = listOf(n);
+        return Work{[&, value, n] {
+                        box.setData(value);
+                        for (int i = 0; i < n; i += 2)
+                            lis->item(i)->setSelected(true);
+                    },
+                    [&] { box.DelSelected(); }};
+    });
+    ok &= check("Listing of every item", 2000, [&](int n) {
+        box.setData(listOf(n));
+        return Work{{}, [&, n] {
+                        for (int i = 1; i <= n; ++i)
+                            (void)box.Listing(i);
+                    }};
+    });
+
+    const Coder cod;
+    ok &= check("karv file written", 100, [&](int n) {
+        auto s = std::make_shared<karv::KarvState>(karvOf(n));
+        return Work{{}, [&, s] { (void)karvfile::writeKarv(*s, cod); }};
+    });
+    ok &= check("karv file read", 100, [&](int n) {
+        const QByteArray bytes = *karvfile::writeKarv(karvOf(n), cod);
+        auto back = std::make_shared<karv::KarvState>();
+        return Work{[back] { back->reset(); },
+                    [&, bytes, back] { karvfile::readKarv(bytes, *back, cod, [] { return QString(); }); }};
+    });
+
+    // The window: the last entry moved up and back down, at n and 4n entries.
+    View view;
+    view.show();
+    ok &= check("moving the last entry up and down", 100, [&](int n) {
+        karv::KarvState& s = view.state();
+        view.Reset();
+        const karv::KarvState filled = karvOf(n);
+        for (int b = 1; b <= filled.BoxCount; ++b)
+            s.Format(b) = filled.Format(b);
+        s.BoxCount = filled.BoxCount;
+        s.TitleBox = filled.TitleBox;
+        view.Organize();
+        for (int p = 0; p < n; ++p)
+            karv::insertEntryAfter(s, p);
+        for (int r = 1; r <= n; ++r)
+            for (int b = 1; b <= s.BoxCount; ++b)
+                s.Values(r, b) = filled.Values(r, b);
+        view.rebuildList();
+        view.selectPosition(n);
+        return Work{{}, [&view] {
+                        view.Lift_Click();
+                        view.Low_Click();
+                        QCoreApplication::processEvents();
+                    }};
+    });
+
+    std::puts(ok ? "growth check: every figure grows linearly or less"
+                 : "growth check: a figure grows faster than linearly");
+    return ok ? 0 : 1;
+}
