@@ -379,14 +379,6 @@ void DataBox::setBoxFont(const QFont& font)
     Refresh(true);
 }
 
-QString DataBox::Header() const { return header_; }
-
-void DataBox::setHeader(const QString& header)
-{
-    header_ = header;
-    showHeader();
-}
-
 int DataBox::HeadPose() const { return headPose_; }
 
 void DataBox::setHeadPose(int pose)
@@ -589,43 +581,8 @@ void DataBox::applyLayout(const boxgeometry::Layout& layout, bool Autosize)
         proxy = tex();
     setFocusProxy(proxy);
 
-    // The header labels the control that takes the value (the edit line of a list, the
-    // frame of a picture), so assistive technology finds the label from the field
-    // (labelled-by) as well as by the field's name.
-    QWidget* valued = boxType_ == KindPicture ? static_cast<QWidget*>(Border_) : proxy;
-    if (Hed_->buddy() != valued) {
-        Hed_->setBuddy(valued);
-        showHeader();
-    }
-}
-
-// Escaped or not, the header shows the same characters at the same width.
-void DataBox::showHeader()
-{
-    Hed_->setText(Hed_->buddy() ? QString(header_).replace(QLatin1Char('&'), QLatin1String("&&"))
-                                : header_);
-    headerSized();
-}
-
-// The main window marks the title box, and only it, with a bold header; assistive
-// technology hears the same mark.
-QString DataBox::titleMark() const
-{
-    return Hed_->font().bold() ? QStringLiteral("заглавное поле") : QString();
+    // The edit line of a list and the frame of a picture take the value.
+    labelValue(boxType_ == KindPicture ? static_cast<QWidget*>(Border_) : proxy);
 }
 
 QString DataBox::textOfArea() const { return fromArea(Tex_->document()); }
-
-// The header label sizes itself to its caption and font; the value keeps its place.
-void DataBox::headerSized()
-{
-    Hed_->adjustSize();
-    for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_), static_cast<QWidget*>(Lis_),
-                       static_cast<QWidget*>(Border_), static_cast<QWidget*>(Pic_)})
-        if (w)
-            w->setAccessibleName(header_);
-    for (QWidget* w : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_), static_cast<QWidget*>(Lis_),
-                       static_cast<QWidget*>(Border_)})
-        if (w)
-            w->setAccessibleDescription(titleMark());
-}

@@ -143,6 +143,7 @@ private:
     bool isEcho(const QMouseEvent* event) const;
     QString textOfArea() const;
     void showHeader();
+    void labelValue(QWidget* valued);
     QString titleMark() const;
 
     QLabel* Hed_ = nullptr;
