@@ -1,9 +1,12 @@
-// libFuzzer target for the karv file reader: any bytes must load without a fault, leave the
-// state within its limits, and what was loaded must come back unchanged from a save.
+// libFuzzer target for the karv file reader: any bytes must load without a fault and leave
+// the state within its limits; what was loaded must save, and come back unchanged from the
+// saved file. The plausibility check runs too, but the reader must stand any bytes.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
 #include "karv/karvfile.h"
+#include "karv/karvinput.h"
 
 namespace {
 
@@ -17,11 +20,16 @@ void require(bool ok, const char* what)
     }
 }
 
-KarvState load(const QByteArray& bytes)
+// Reads and cleans as the window's load does; `dropped` tells whether cleaning changed it.
+KarvState load(const QByteArray& bytes, bool* dropped = nullptr)
 {
     KarvState s;
     s.reset();
-    karvfile::readKarv(bytes, s, Coder(), [] { return QStringLiteral("F"); });
+    const karvfile::FileFormat format =
+        karvfile::readKarv(bytes, s, Coder(), [] { return QStringLiteral("F"); });
+    const bool any = !karvinput::cleanLoaded(s, format == karvfile::FileFormat::Current).empty();
+    if (dropped)
+        *dropped = any;
     return s;
 }
 
@@ -43,6 +51,7 @@ void checkSound(const KarvState& s)
         require(k >= 1 && k <= s.BoxCount && !named[static_cast<std::size_t>(k)], "output order");
         named[static_cast<std::size_t>(k)] = true;
     }
+    require(!karvfile::findUncarried(s) && !karvinput::findOverlong(s), "texts a karv holds");
 }
 
 void checkSame(const KarvState& a, const KarvState& b)
@@ -64,10 +73,14 @@ void checkSame(const KarvState& a, const KarvState& b)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    karvinput::looksLikeKarv(bytes, Coder());
     const KarvState first = load(bytes);
     checkSound(first);
-    // A karv holding a character the file cannot carry is refused by the writer instead.
-    if (const std::optional<QByteArray> saved = karvfile::writeKarv(first, Coder()))
-        checkSame(first, load(*saved));
+    const std::optional<QByteArray> saved = karvfile::writeKarv(first, Coder());
+    require(saved.has_value(), "a loaded karv saves");
+    bool dropped = false;
+    const KarvState second = load(*saved, &dropped);
+    require(!dropped, "a saved karv loads without loss");
+    checkSame(first, second);
     return 0;
 }

@@ -1,4 +1,6 @@
-// Writes a few karv files of both formats as the starting corpus of the reader's fuzzer.
+// Writes the starting corpus of the reader's fuzzer with the program's own writer: an empty
+// karv, one with every kind of box and a password, the same in the older format, and a
+// karv of the largest size.
 #include <QDir>
 #include <QFile>
 
@@ -40,5 +42,27 @@ int main(int argc, char** argv)
     // The older format: the same without the version and name lines.
     const qsizetype second = current.indexOf('\n', current.indexOf('\n') + 1);
     ok = save(QStringLiteral("older.karv"), current.mid(second + 1)) && ok;
+
+    // 50 boxes of every kind in turn, 500 entries of short values.
+    karv::KarvState full;
+    full.reset();
+    full.KarvName = QStringLiteral("Полный");
+    full.BoxCount = karv::MaxBoxes;
+    for (int b = 1; b <= karv::MaxBoxes; ++b) {
+        karv::BoxFormat& f = full.Format(b);
+        f.Kind = static_cast<std::int16_t>(b % 6);
+        f.HeadPose = static_cast<std::int16_t>(1 + b % 12);
+        f.Header = QStringLiteral("П%1").arg(b);
+        f.Left = static_cast<std::int16_t>(100 * b);
+        f.Top = static_cast<std::int16_t>(50 * b);
+        full.OutOrder(b) = static_cast<std::int16_t>(karv::MaxBoxes + 1 - b);
+    }
+    full.TitleBox = 7;
+    for (int p = 0; p < karv::MaxEntries; ++p) {
+        karv::insertEntryAfter(full, p);
+        for (int b = 1; b <= karv::MaxBoxes; ++b)
+            full.Values(p + 1, b) = QString(QChar(u'а' + (p + b) % 32));
+    }
+    ok = save(QStringLiteral("full.karv"), *karvfile::writeKarv(full, Coder())) && ok;
     return ok ? 0 : 1;
 }

@@ -144,7 +144,7 @@ void TestKarvInput::plainlyNoKarv_data()
     QTest::newRow("version, then NUL bytes") << current.left(12) + QByteArray(64, '\0') << true;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("one count line") << FileBuilder().num(0).bytes << false;
-    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) << false;
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) << false;
     QTest::newRow("UTF-8 text")
         << QStringLiteral("Список покупок\nхлеб\nмолоко\n").toUtf8() << false;
     QTest::newRow("two-letter lines") << QByteArray("ab\r\ncd\r\nef\r\n") << false;
