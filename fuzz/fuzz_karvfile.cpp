@@ -20,17 +20,21 @@ void require(bool ok, const char* what)
     }
 }
 
-// Reads and cleans as the window's load does; `dropped` tells whether cleaning changed it.
-KarvState load(const QByteArray& bytes, bool* dropped = nullptr)
+// Reads and cleans into `s` as the window's load does; `dropped` tells whether cleaning
+// changed anything. The states are kept between runs (a karv holds 25,000 cells): every
+// table is emptied first, so no run sees what the one before left.
+void load(const QByteArray& bytes, KarvState& s, bool* dropped = nullptr)
 {
-    KarvState s;
     s.reset();
+    s.Format.fill({});
+    s.EntryOrder.fill(0);
+    s.OutOrder.fill(0);
+    s.KarvName = QStringLiteral("New");
     const karvfile::FileFormat format =
         karvfile::readKarv(bytes, s, Coder(), [] { return QStringLiteral("F"); });
     const bool any = !karvinput::cleanLoaded(s, format == karvfile::FileFormat::Current).empty();
     if (dropped)
         *dropped = any;
-    return s;
 }
 
 void checkSound(const KarvState& s)
@@ -73,13 +77,15 @@ void checkSame(const KarvState& a, const KarvState& b)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    static KarvState first;
+    static KarvState second;
     karvinput::looksLikeKarv(bytes, Coder());
-    const KarvState first = load(bytes);
+    load(bytes, first);
     checkSound(first);
     const std::optional<QByteArray> saved = karvfile::writeKarv(first, Coder());
     require(saved.has_value(), "a loaded karv saves");
     bool dropped = false;
-    const KarvState second = load(*saved, &dropped);
+    load(*saved, second, &dropped);
     require(!dropped, "a saved karv loads without loss");
     checkSame(first, second);
     return 0;
