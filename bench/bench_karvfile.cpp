@@ -45,7 +45,7 @@ int main()
         });
         const double check = bench::bestMs(5, [&] { (void)karvfile::findUncarried(s); });
         std::printf("500 x 50 values of %3d characters, file %6.2f MB: write %7.1f ms "
-                    "(of it the character check %6.1f ms), read %7.1f ms\n",
+                    "(a separate character check %6.1f ms), read %7.1f ms\n",
                     length, bytes.size() / 1e6, write, check, read);
     }
     return 0;

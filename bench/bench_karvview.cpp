@@ -263,7 +263,7 @@ int main(int argc, char* argv[])
         benchkarv::fill(view, karv::MaxEntries, 230);
         return view.SaveTo(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
-    // One operation again and again, for a profiler: --repeat load|switch|lift N.
+    // One operation again and again, for a profiler: --repeat load|save|switch|lift N.
     if (argc > 3 && QByteArray(argv[1]) == "--repeat") {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
@@ -279,6 +279,8 @@ int main(int argc, char* argv[])
         for (int i = 0; i < times; ++i) {
             if (what == "load")
                 view.LoadFrom(path);
+            else if (what == "save")
+                view.SaveTo(path);
             else if (what == "switch")
                 view.selectPosition(1 + (i * 37) % 500);
             else if (what == "lift") {

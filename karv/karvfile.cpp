@@ -1,6 +1,7 @@
 #include "karv/karvfile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -302,30 +303,42 @@ QString uncarriedMessage(const Uncarried& u, const KarvState& s)
 
 std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
 {
-    if (findUncarried(s))
-        return std::nullopt;
-
     const int boxes = boxesOf(s);
     const int entries = entriesOf(s);
 
-    // The whole file in one allocation: a text line is as long as its text in the code page.
-    qsizetype size = 64 + 8 * boxes + s.KarvName.size() + s.LockPass.size();
+    // The whole file in one allocation, written in place: a text line is as long as its
+    // text (one byte per character the file carries), a number line four bytes.
+    qsizetype size = (8 + 2 + 2) + (6 + 4 * boxes + 1 + boxes) * 4;
+    size += s.KarvName.size() + 2 + s.LockPass.size() + 2;
     for (int box = 1; box <= boxes; ++box)
-        size += 12 + s.Format(box).FormValue.size() + s.Format(box).Header.size();
+        size += s.Format(box).FormValue.size() + 2 + s.Format(box).Header.size() + 2;
     for (int p = 1; p <= entries; ++p)
         for (int box = 1; box <= boxes; ++box)
-            size += 2 + s.Values(s.EntryOrder(p), box).size();
-    QByteArray out;
-    out.reserve(size);
-    const auto line = [&out](const std::string& bytes) {
-        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        out.append("\r\n", 2);
+            size += s.Values(s.EntryOrder(p), box).size() + 2;
+    QByteArray out(size, Qt::Uninitialized);
+    qsizetype at = 0;
+    const auto line = [&](const std::string& bytes) {
+        const auto n = static_cast<qsizetype>(bytes.size());
+        if (at + n + 2 > out.size())
+            out.resize(at + n + 2);
+        char* to = out.data() + at;
+        std::memcpy(to, bytes.data(), bytes.size());
+        to[n] = '\r';
+        to[n + 1] = '\n';
+        at += n + 2;
     };
     // Every number stays within what the encoder carries.
     const auto number = [&](int n, int lowest = 0) {
         line(cod.Hexx(static_cast<std::int16_t>(std::clamp(n, lowest, int{karv::MaxTwips}))));
     };
-    const auto text = [&](const QString& t) { line(cod.Minus2(textborder::toCp1251String(t))); };
+    // A value is never stored altered: one character the file cannot carry and nothing is
+    // written (findUncarried then tells where it is).
+    bool whole = true;
+    std::string bytes;
+    const auto text = [&](const QString& t) {
+        if (whole && (whole = textborder::carryToCp1251(t, bytes)))
+            line(cod.Minus2(bytes));
+    };
 
     line(cod.Minus2(VersionWord) + cod.Hexx(CurrentFormatNumber));
     text(s.KarvName);
@@ -344,13 +357,16 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
     }
     number(s.TitleBox, karv::NoTitleBox);
     text(s.LockPass);
-    for (int p = 1; p <= entries; ++p) {
+    for (int p = 1; p <= entries && whole; ++p) {
         const int row = s.EntryOrder(p);
         for (int box = 1; box <= boxes; ++box)
             text(s.Values(row, box));
     }
     for (int k = 1; k <= boxes; ++k)
         number(s.OutOrder(k));
+    if (!whole)
+        return std::nullopt;
+    out.resize(at);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <QTextCodec>
 #include <array>
 #include <bitset>
+#include <cstdint>
 
 namespace textborder {
 namespace {
@@ -20,11 +21,19 @@ bool inCoderDomain(unsigned char b)
 
 // The code page as two tables, built once from the codec, which stays the authority: a
 // single-byte code page needs no converter per value.
+constexpr std::uint16_t NoByte = 0xFFFF;
+
 struct CodePage {
-    std::array<char16_t, 256> toText{};        // byte -> UTF-16 code unit
-    std::array<unsigned char, 65536> toByte{}; // code unit -> byte, where `encodable`
-    std::bitset<65536> encodable;              // the code unit has a byte of its own
-    std::bitset<65536> carried;                // ... and that byte lies in the encoder's domain
+    std::array<char16_t, 256> toText{};      // byte -> UTF-16 code unit
+    std::array<std::uint16_t, 65536> toByte; // code unit -> its byte, or NoByte
+    std::array<std::uint16_t, 65536> carry;  // the same, for the bytes the encoder carries
+    std::bitset<65536> carried;
+
+    CodePage()
+    {
+        toByte.fill(NoByte);
+        carry.fill(NoByte);
+    }
 };
 
 const CodePage& page()
@@ -39,58 +48,105 @@ const CodePage& page()
             if (c.size() != 1 || c.at(0) == QChar::ReplacementCharacter || codec()->fromUnicode(c) != byte)
                 continue;
             const char16_t u = c.at(0).unicode();
-            t->toByte[u] = static_cast<unsigned char>(b);
-            t->encodable.set(u);
-            if (inCoderDomain(static_cast<unsigned char>(b)))
+            t->toByte[u] = static_cast<std::uint16_t>(b);
+            if (inCoderDomain(static_cast<unsigned char>(b))) {
+                t->carry[u] = static_cast<std::uint16_t>(b);
                 t->carried.set(u);
+            }
         }
         return t;
     }();
     return *table;
 }
 
-// The bytes of `text`, or false when a character has no byte of its own; the codec then
-// decides, as it always did.
-template <class Bytes> bool fromTable(const QString& text, Bytes& out)
+// The bytes of `text` through `table`, or false when a character has no byte there.
+template <class Bytes>
+bool fromTable(const std::array<std::uint16_t, 65536>& table, const QString& text, Bytes& out)
 {
-    const CodePage& p = page();
     const qsizetype n = text.size();
     out.resize(static_cast<decltype(out.size())>(n));
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
     auto* to = reinterpret_cast<unsigned char*>(out.data());
+    std::uint16_t missing = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (!p.encodable.test(in[i]))
-            return false;
-        to[i] = p.toByte[in[i]];
+        const std::uint16_t b = table[in[i]];
+        missing |= b & 0xFF00;
+        to[i] = static_cast<unsigned char>(b);
     }
-    return true;
+    return missing == 0;
 }
 
 } // namespace
 
 QByteArray toCp1251(const QString& text)
 {
+    // A character without a byte of its own: the codec decides, as it always did.
     QByteArray out;
-    return fromTable(text, out) ? out : codec()->fromUnicode(text);
+    return fromTable(page().toByte, text, out) ? out : codec()->fromUnicode(text);
 }
 
 std::string toCp1251String(const QString& text)
 {
     std::string out;
-    if (fromTable(text, out))
+    if (fromTable(page().toByte, text, out))
         return out;
     const QByteArray bytes = codec()->fromUnicode(text);
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// Most karv text is printable ASCII, the line breaks, the tab, the list separator and the
+// Cyrillic letters: А..я (U+0410..U+044F, the bytes 0xC0..0xFF), Ё and ё (0xA8, 0xB8).
+// Those are converted by arithmetic on masks, which the compiler vectorises; a text holding
+// any other character goes through the tables. Both ways agree with the tables for every
+// character (see the tests).
+namespace {
+
+using Unit = std::uint16_t;
+constexpr Unit mask16(bool b) { return static_cast<Unit>(-static_cast<int>(b)); }
+constexpr unsigned char mask8(bool b) { return static_cast<unsigned char>(-static_cast<int>(b)); }
+
+} // namespace
+
+bool carryToCp1251(const QString& text, std::string& bytes)
+{
+    const qsizetype n = text.size();
+    bytes.resize(static_cast<std::size_t>(n));
+    const auto* in = reinterpret_cast<const Unit*>(text.constData());
+    auto* to = reinterpret_cast<unsigned char*>(bytes.data());
+    Unit other = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Unit c = in[i];
+        const Unit letter = mask16(static_cast<Unit>(c - 0x410) < 64);
+        const Unit yo = mask16(c == 0x401);
+        const Unit small = mask16(c == 0x451);
+        const Unit plain = mask16(static_cast<Unit>(c - 32) < 96) | mask16(static_cast<Unit>(c - 9) < 3)
+                           | mask16(c == '\r');
+        other |= static_cast<Unit>(~(letter | yo | small | plain));
+        const Unit b = static_cast<Unit>((c & plain) | ((c - 0x350) & letter) | (0xA8 & yo) | (0xB8 & small));
+        to[i] = static_cast<unsigned char>(b);
+    }
+    return other == 0 || fromTable(page().carry, text, bytes);
+}
+
 QString fromCp1251(const char* bytes, qsizetype size)
 {
-    const CodePage& p = page();
     QString out(size, Qt::Uninitialized);
-    auto* to = reinterpret_cast<char16_t*>(out.data());
+    auto* to = reinterpret_cast<Unit*>(out.data());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    for (qsizetype i = 0; i < size; ++i)
-        to[i] = p.toText[in[i]];
+    unsigned char middle = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = in[i];
+        middle |= static_cast<unsigned char>(mask8((b & 0xC0) == 0x80) & ~mask8(b == 0xA8) & ~mask8(b == 0xB8));
+        const Unit letter = mask16(b >= 0xC0);
+        const Unit yo = mask16(b == 0xA8);
+        const Unit small = mask16(b == 0xB8);
+        to[i] = static_cast<Unit>((b & ~(yo | small)) + (0x350 & letter) + (0x401 & yo) + (0x451 & small));
+    }
+    if (middle) {
+        const CodePage& p = page();
+        for (qsizetype i = 0; i < size; ++i)
+            to[i] = p.toText[in[i]];
+    }
     return out;
 }
 
@@ -105,7 +161,7 @@ bool canEncode(const QString& text)
 {
     const CodePage& p = page();
     for (QChar c : text)
-        if (!p.encodable.test(c.unicode()))
+        if (p.toByte[c.unicode()] == NoByte)
             return codec()->canEncode(text);
     return true;
 }
@@ -114,7 +170,7 @@ qsizetype firstUncarried(const QString& text)
 {
     const std::bitset<65536>& table = page().carried;
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (!table.test(text.at(i).unicode()))
+        if (!table[text.at(i).unicode()])
             return i;
     return -1;
 }

@@ -11,6 +11,7 @@ private slots:
     void cyrillicRoundTrips();
     void everyByteRoundTrips();
     void tablesAgreeWithTheCodec();
+    void fastWaysAgreeWithTheTables();
     void canCarry_data();
     void canCarry();
     void firstUncarriedPointsAtTheCulprit();
@@ -57,6 +58,43 @@ void TestTextBorder::tablesAgreeWithTheCodec()
     const QString mixed = QStringLiteral("Ёж 猫 и 🐈");
     QCOMPARE(textborder::toCp1251(mixed), codec->fromUnicode(mixed));
     QCOMPARE(textborder::canEncode(mixed), codec->canEncode(mixed));
+}
+
+// The writer's and the reader's fast ways give what the tables give, for every character
+// alone and inside long texts, where the loops run many characters at a time.
+void TestTextBorder::fastWaysAgreeWithTheTables()
+{
+    std::string bytes;
+    QString carried;
+    for (int u = 0; u < 0x10000; ++u) {
+        const QString c{QChar(char16_t(u))};
+        const bool ok = textborder::carryToCp1251(c, bytes);
+        if (ok != textborder::canCarry(c) || (ok && bytes != textborder::toCp1251String(c)))
+            QFAIL(qPrintable(QString("U+%1").arg(u, 4, 16, QLatin1Char('0'))));
+        if (ok)
+            carried += c;
+    }
+    for (int cut = 0; cut < 40; ++cut) {
+        const QString text = carried.mid(cut) + carried.left(cut);
+        QVERIFY(textborder::carryToCp1251(text, bytes));
+        QCOMPARE(bytes, textborder::toCp1251String(text));
+        QCOMPARE(textborder::fromCp1251(bytes), text);
+    }
+    QVERIFY(!textborder::carryToCp1251(carried + QChar(0x2603) + carried, bytes));
+    // Long byte texts: one that takes the fast way only, and one with every byte.
+    QByteArray plain, all;
+    for (int i = 0; i < 3000; ++i) {
+        plain.append(char(i % 2 ? 0xC0 + i % 64 : 32 + i % 96));
+        all.append(char(i % 256));
+    }
+    plain.append('\xA8').append('\xB8');
+    for (const QByteArray& text : {plain, all}) {
+        const QString decoded = textborder::fromCp1251(text);
+        QCOMPARE(decoded.size(), text.size());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (decoded.at(i) != textborder::fromCp1251(text.mid(i, 1)).at(0))
+                QFAIL(qPrintable(QString("byte %1 at %2").arg(quint8(text.at(i))).arg(i)));
+    }
 }
 
 void TestTextBorder::canCarry_data()
