@@ -1,6 +1,9 @@
 #include "databox/lineitems.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <cmath>
 
 // A character's advance in the list's font, measured once; -1 marks one not yet measured.
@@ -18,21 +21,50 @@ qreal LineItemDelegate::advance(char16_t c) const
     return *it;
 }
 
+// Qt's own size of one item gives the margins and the height of every item in this font.
+void LineItemDelegate::measure(const QStyleOptionViewItem& option, const QModelIndex& index,
+                               const QString& text) const
+{
+    if (measured_ && option.font == font_)
+        return;
+    font_ = option.font;
+    near_.fill(-1);
+    far_.clear();
+    const QSize exact = QStyledItemDelegate::sizeHint(option, index);
+    margin_ = exact.width() - static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text)));
+    height_ = exact.height();
+    measured_ = true;
+}
+
 QSize LineItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (!measured_ || option.font != font_) {
-        font_ = option.font;
-        near_.fill(-1);
-        far_.clear();
-        // Qt's own size of this one item gives the margins and the height of every item.
-        const QSize exact = QStyledItemDelegate::sizeHint(option, index);
-        margin_ = exact.width() - static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text)));
-        height_ = exact.height();
-        measured_ = true;
-    }
+    measure(option, index, text);
     qreal width = 0;
     for (QChar c : text)
         width += advance(c.unicode());
     return QSize(margin_ + static_cast<int>(std::ceil(width)), height_);
+}
+
+void LineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    measure(option, index, opt.text);
+    // The part of the item that the list shows: the item's own rectangle cut at the right
+    // edge of the visible area. Characters past it are not drawn, a few to spare.
+    int visibleRight = opt.rect.right();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(opt.widget))
+        visibleRight = std::min(visibleRight, view->viewport()->width());
+    const qreal room = visibleRight - opt.rect.left() + 4 * QFontMetricsF(font_).maxWidth();
+    qreal width = margin_;
+    qsizetype shown = 0;
+    while (shown < opt.text.size() && width <= room)
+        width += advance(opt.text.at(shown++).unicode());
+    if (shown < opt.text.size())
+        opt.text.truncate(shown);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 }

@@ -17,9 +17,13 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Draws only as much of a long item as reaches into the list's visible width: laying out
+    // and eliding the whole of a long title at every repaint was most of showing an entry.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     qreal advance(char16_t c) const;
+    void measure(const QStyleOptionViewItem& option, const QModelIndex& index, const QString& text) const;
 
     // What Qt's delegate adds around the text, and the height of an item, for `font_`.
     mutable QFont font_;

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -68,6 +69,7 @@ private slots:
     void listTextsWithoutTitleBox();
     void listTextsWithTitleBox();
     void longTitlesStayWholeAndReachable();
+    void titlesLookAsQtDrawsThem();
     void addWithFormRowPutsEntryFirst();
     void listClickStepsRunOnce_data();
     void listClickStepsRunOnce();
@@ -153,6 +155,28 @@ void TestView::longTitlesStayWholeAndReachable()
     QVERIFY(item.left() + laidOut <= list->viewport()->width() + 4);
     // Short titles keep the height of every row.
     QCOMPARE(list->visualItemRect(list->item(1)).height(), item.height());
+}
+
+// The list's own delegate draws only the visible part of a long title; what it shows is what
+// Qt's delegate shows, pixel for pixel.
+void TestView::titlesLookAsQtDrawsThem()
+{
+    Window w;
+    w.addTitleBox();
+    w.addEntry(QStringLiteral("Анна"));
+    w.addEntry(QStringLiteral("AVAWAY Ёжик «Тётя Wally» fi ffl ").repeated(10));
+    w.addEntry(QString());
+    QListWidget* list = w.list();
+    list->setCurrentRow(2);
+    QCoreApplication::processEvents();
+    const QImage ours = list->viewport()->grab().toImage();
+    QStyledItemDelegate qt;
+    QAbstractItemDelegate* own = list->itemDelegate();
+    list->setItemDelegate(&qt);
+    QCoreApplication::processEvents();
+    const QImage theirs = list->viewport()->grab().toImage();
+    list->setItemDelegate(own);
+    QCOMPARE(ours, theirs);
 }
 
 void TestView::addWithFormRowPutsEntryFirst()
