@@ -166,8 +166,21 @@ bool canEncode(const QString& text)
     return true;
 }
 
+// A text of ASCII, line breaks and Cyrillic letters only is carried whole: told by the
+// vectorised test first, the table looks only at a text that holds anything else.
 qsizetype firstUncarried(const QString& text)
 {
+    const auto* in = reinterpret_cast<const Unit*>(text.constData());
+    const qsizetype n = text.size();
+    Unit other = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Unit c = in[i];
+        other |= static_cast<Unit>(~(mask16(static_cast<Unit>(c - 0x410) < 64) | mask16(c == 0x401)
+                                     | mask16(c == 0x451) | mask16(static_cast<Unit>(c - 32) < 96)
+                                     | mask16(static_cast<Unit>(c - 9) < 3) | mask16(c == '\r')));
+    }
+    if (other == 0)
+        return -1;
     const std::bitset<65536>& table = page().carried;
     for (qsizetype i = 0; i < text.size(); ++i)
         if (!table[text.at(i).unicode()])

@@ -81,6 +81,9 @@ void TestTextBorder::fastWaysAgreeWithTheTables()
         QCOMPARE(textborder::fromCp1251(bytes), text);
     }
     QVERIFY(!textborder::carryToCp1251(carried + QChar(0x2603) + carried, bytes));
+    QCOMPARE(textborder::firstUncarried(carried + carried), qsizetype(-1));
+    for (qsizetype at : {qsizetype(0), qsizetype(17), carried.size(), 2 * carried.size()})
+        QCOMPARE(textborder::firstUncarried(QString(carried + carried).insert(at, QChar(0x7))), at);
     // Long byte texts: one that takes the fast way only, and one with every byte.
     QByteArray plain, all;
     for (int i = 0; i < 3000; ++i) {
