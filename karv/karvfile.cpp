@@ -24,21 +24,33 @@ public:
 
     std::optional<std::string> next()
     {
-        if (pos_ >= bytes_.size())
+        std::string line;
+        if (!next(line))
             return std::nullopt;
+        return line;
+    }
+
+    // The next line into `line`, whose room is used again; false at the end of the file.
+    bool next(std::string& line)
+    {
+        if (pos_ >= bytes_.size())
+            return false;
         const char* const data = bytes_.constData();
-        const char* const stop =
-            std::find_if(data + pos_, data + bytes_.size(), [](char c) { return c == '\r' || c == '\n'; });
-        std::string line(data + pos_, stop);
+        const auto rest = static_cast<std::size_t>(bytes_.size() - pos_);
+        const auto* cr = static_cast<const char*>(std::memchr(data + pos_, '\r', rest));
+        const auto* lf = static_cast<const char*>(
+            std::memchr(data + pos_, '\n', cr ? static_cast<std::size_t>(cr - data - pos_) : rest));
+        const char* const stop = lf ? lf : cr ? cr : data + bytes_.size();
+        line.assign(data + pos_, stop);
         pos_ = stop - data;
-        if (pos_ < bytes_.size() && bytes_.at(pos_) == '\r') {
+        if (pos_ < bytes_.size() && data[pos_] == '\r') {
             ++pos_;
-            if (pos_ < bytes_.size() && bytes_.at(pos_) == '\n')
+            if (pos_ < bytes_.size() && data[pos_] == '\n')
                 ++pos_;
         } else if (pos_ < bytes_.size()) {
             ++pos_;
         }
-        return line;
+        return true;
     }
 
     // Passes over n lines; stops at the end of the file, so a huge n costs no more than
@@ -77,16 +89,14 @@ public:
 private:
     std::optional<std::int16_t> number()
     {
-        const std::optional<std::string> line = lines_.next();
-        return line ? decodeNumber(cod_, *line) : std::nullopt;
+        return lines_.next(line_) ? decodeNumber(cod_, line_) : std::nullopt;
     }
 
     std::optional<QString> text()
     {
-        const std::optional<std::string> line = lines_.next();
-        if (!line)
+        if (!lines_.next(line_))
             return std::nullopt;
-        return textborder::fromCp1251(cod_.Plus2(*line));
+        return textborder::fromCp1251(cod_.Plus2(line_));
     }
 
     static int count(const std::optional<std::int16_t>& n) { return n ? std::max<int>(*n, 0) : 0; }
@@ -98,6 +108,7 @@ private:
     void readOutOrder(int rawBoxes);
 
     LineReader lines_;
+    std::string line_;   // the line just read, its room kept from line to line
     KarvState& s_;
     const Coder& cod_;
 };
