@@ -1,0 +1,146 @@
+// Saves killed outright. A child process, the real window offscreen, saves a large karv over
+// an existing one again and again, two contents in turn, and is killed with SIGKILL at a
+// random moment. The file is then one of the two whole, and nothing else is left beside it
+// but the copy of the previous save. ORDOLIN_KILLS sets the number of kills (12 by default).
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+
+#include "karv/karvfile.h"
+#include "karv/view.h"
+#include "support/filelines.h"
+#include "support/scriptedprompter.h"
+
+namespace {
+
+using filetest::contentOf;
+
+const char* const ChildFlag = "--save-until-killed";
+
+// A karv of about a megabyte; `variant` tells the two contents apart.
+void makeLarge(View& view, int variant)
+{
+    karv::KarvState& s = view.state();
+    view.Reset();
+    s.KarvName = QStringLiteral("Большой");
+    s.BoxCount = 3;
+    s.Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 200, 1200};
+    s.Format(2) = {karv::KindText, QStringLiteral("Заметки"), 1, QString(), 3000, 1200};
+    s.Format(3) = {karv::KindList, QStringLiteral("Список"), 1, QString(), 200, 3000};
+    s.TitleBox = 1;
+    view.Organize();
+    for (int p = 1; p <= karv::MaxEntries; ++p) {
+        karv::insertEntryAfter(s, p - 1);
+        s.Values(p, 1) = QStringLiteral("запись %1, вариант %2").arg(p).arg(variant);
+        s.Values(p, 2) = QString(1500, QChar(u'а' + (p + variant) % 32)) + QStringLiteral("\r\n.");
+        s.Values(p, 3) = QStringLiteral("\vодин\vдва\v%1").arg(variant);
+    }
+    view.rebuildList();
+    view.selectPosition(0);
+}
+
+QByteArray contentFor(int variant)
+{
+    View view;
+    view.setPrompter(std::make_unique<ScriptedPrompter>());
+    makeLarge(view, variant);
+    view.GetFormat();
+    return *karvfile::writeKarv(view.state(), Coder());
+}
+
+// The child: saves the two contents in turn until it is killed. It says "ready" and how long
+// one save takes once the first save is done.
+int saveUntilKilled(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    View view;
+    view.setPrompter(std::make_unique<ScriptedPrompter>());
+    View other;
+    other.setPrompter(std::make_unique<ScriptedPrompter>());
+    makeLarge(view, 1);
+    makeLarge(other, 0);
+    QElapsedTimer clock;
+    clock.start();
+    if (!view.SaveTo(path))
+        return 1;
+    std::printf("ready %lld\n", static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
+    for (int round = 0;; ++round)
+        if (!(round % 2 ? view : other).SaveTo(path))
+            return 1;
+}
+
+} // namespace
+
+class TestKilledSave : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+    void killedSaveLeavesAWholeFile();
+};
+
+void TestKilledSave::killedSaveLeavesAWholeFile()
+{
+    const int kills = qEnvironmentVariableIsSet("ORDOLIN_KILLS")
+                          ? qEnvironmentVariableIntValue("ORDOLIN_KILLS")
+                          : 12;
+    const QByteArray older = contentFor(0);
+    const QByteArray newer = contentFor(1);
+    QVERIFY(older.size() > 500'000 && older != newer);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("k.karv"));
+    const QString backup = file + QLatin1Char('~');
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    int sawOlder = 0;
+    int sawNewer = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(older), older.size());
+        f.close();
+        QFile::remove(backup);
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildFlag), file});
+        QVERIFY(child.waitForStarted());
+        // Killed at any moment of the saves that follow the first, spread over three of them.
+        QVERIFY2(child.waitForReadyRead(60000), "the child did not start saving");
+        const QByteArray ready = child.readLine().trimmed();
+        QVERIFY2(ready.startsWith("ready "), ready.constData());
+        const qint64 oneSave = std::max<qint64>(ready.mid(6).toLongLong(), 1);
+        QThread::usleep(random.bounded(static_cast<quint32>(3000 * oneSave)));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        const QString at = QStringLiteral("kill %1").arg(kill + 1);
+        const QByteArray now = contentOf(file);
+        QVERIFY2(now == older || now == newer, qPrintable(at + QStringLiteral(": a torn file")));
+        (now == older ? sawOlder : sawNewer)++;
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("k.karv~"));
+        QVERIFY2(left == QStringList{QStringLiteral("k.karv")},
+                 qPrintable(at + QStringLiteral(": left beside it: ") + left.join(u' ')));
+        if (QFile::exists(backup)) {
+            const QByteArray copy = contentOf(backup);
+            QVERIFY2(copy == older || copy == newer, qPrintable(at + QStringLiteral(": a torn copy")));
+        }
+    }
+    qInfo("%d kills: %d left the older content, %d the newer", kills, sawOlder, sawNewer);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], ChildFlag) == 0)
+        return saveUntilKilled(argc, argv);
+    QApplication app(argc, argv);
+    TestKilledSave test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_killedsave_widget.moc"
