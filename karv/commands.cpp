@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "databox/databox.h"
 #include "karv/karvfile.h"
@@ -65,9 +64,12 @@ bool View::SaveTo(const QString& path)
         prompter_->message(karvinput::tooLargeToSaveMessage(), Prompter::Buttons::Ok);
         return false;
     }
-    const std::unique_ptr<QSaveFile> file =
-        saveFileOpener_ ? saveFileOpener_(path) : std::make_unique<QSaveFile>(path);
-    const bool written = savefile::writeWhole(*file, *bytes, [&path] { keepPrevious(path); });
+    // The old file becomes the backup in the same step that puts the new one in its place;
+    // where the file system cannot do that, the old file is copied to the backup first.
+    const std::optional<bool> exchanged =
+        karvreplace::replaceExchanging(path, *bytes, karvfile::backupName(path), saveDevice_);
+    const bool written = exchanged ? *exchanged
+                                   : savefile::writeWhole(path, *bytes, [&path] { keepPrevious(path); });
     if (!written) {
         prompter_->message(QStringLiteral("Не удалось записать файл «%1». Карв не сохранён.")
                                .arg(shownPath(path)),

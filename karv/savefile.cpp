@@ -10,12 +10,6 @@ bool writeWhole(const QString& path, const QByteArray& bytes,
                 const std::function<void()>& beforeReplace)
 {
     QSaveFile file(path);
-    return writeWhole(file, bytes, beforeReplace);
-}
-
-bool writeWhole(QSaveFile& file, const QByteArray& bytes,
-                const std::function<void()>& beforeReplace)
-{
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) {
         if (beforeReplace)
             beforeReplace();

@@ -6,16 +6,11 @@
 #include <QString>
 #include <functional>
 
-class QSaveFile;
-
 namespace savefile {
 
 // True when `bytes` are now the whole content of `path`. `beforeReplace`, when given, runs
 // once the new content is on disk and just before it takes the old file's place.
 bool writeWhole(const QString& path, const QByteArray& bytes,
-                const std::function<void()>& beforeReplace = {});
-// The same through a save file not yet opened, for a device that tests make fail.
-bool writeWhole(QSaveFile& file, const QByteArray& bytes,
                 const std::function<void()>& beforeReplace = {});
 
 } // namespace savefile

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "coder/coder.h"
+#include "karv/karvreplace.h"
 #include "karv/karvstate.h"
 #include "karv/prompter.h"
 
@@ -20,7 +21,6 @@ class QAction;
 class QCloseEvent;
 class QKeyEvent;
 class QResizeEvent;
-class QSaveFile;
 class QShowEvent;
 class QLabel;
 class QLineEdit;
@@ -89,9 +89,8 @@ public:
     // Replaces the karv by the content of a file; false, after a message, when the file was
     // refused and the karv kept.
     bool LoadFrom(const QString& path);
-    // Opens the file a save writes through; tests put a failing device here.
-    using SaveFileOpener = std::function<std::unique_ptr<QSaveFile>(const QString& path)>;
-    void setSaveFileOpener(SaveFileOpener opener) { saveFileOpener_ = std::move(opener); }
+    // The device a save writes through; tests put one here that fails.
+    void setSaveDevice(karvreplace::DeviceWrap wrap) { saveDevice_ = std::move(wrap); }
 
     // The unsaved-changes prompt: true when the command goes on.
     bool askToSave();
@@ -233,7 +232,7 @@ private:
     // True while the boxes are given the values of a position or of the box table: what
     // they report back then is no change by the user.
     bool showing_ = false;
-    SaveFileOpener saveFileOpener_;
+    karvreplace::DeviceWrap saveDevice_;
     bool centred_ = false;
     bool resizing_ = false;
     bool ending_ = false;

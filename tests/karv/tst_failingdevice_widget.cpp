@@ -2,7 +2,6 @@
 // last bytes go out at the commit because the disk is full. The previous file stays byte for
 // byte, nothing is left beside it, the karv stays changed and the user is told.
 
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -17,25 +16,35 @@ namespace {
 
 using filetest::contentOf;
 
-// A save file whose writes fail once `budget` bytes have gone through.
-class FailingSaveFile : public QSaveFile {
+// The way into the file, failing once `budget` bytes have gone through.
+class FailingDevice : public QIODevice {
 public:
-    FailingSaveFile(const QString& path, qint64 budget) : QSaveFile(path), budget_(budget) {}
+    FailingDevice(QIODevice* file, qint64 budget) : file_(file), budget_(budget)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
 
 protected:
+    qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 len) override
     {
-        const qint64 room = budget_ - written_;
-        const qint64 through = QSaveFile::writeData(data, std::min(len, std::max<qint64>(room, 0)));
+        const qint64 room = std::max<qint64>(budget_ - written_, 0);
+        const qint64 through = file_->write(data, std::min(len, room));
         if (through > 0)
             written_ += through;
         return len > room ? -1 : through;
     }
 
 private:
+    QIODevice* file_;
     qint64 budget_;
     qint64 written_ = 0;
 };
+
+karvreplace::DeviceWrap failingAfter(qint64 budget)
+{
+    return [budget](QIODevice* file) { return std::make_unique<FailingDevice>(file, budget); };
+}
 
 // A window in a folder of its own with a saved karv of `entries` entries, changed since.
 struct Window {
@@ -141,19 +150,17 @@ void TestFailingDevice::deviceFailsAfterAnyByte()
     for (qint64 budget : budgets) {
         if (budget >= size)
             continue;
-        w.view.setSaveFileOpener([budget](const QString& path) {
-            return std::make_unique<FailingSaveFile>(path, budget);
-        });
+        w.view.setSaveDevice(failingAfter(budget));
         QVERIFY(!w.save());
         w.checkFailed(QStringLiteral("failing after %1 of %2 bytes").arg(budget).arg(size));
         if (QTest::currentTestFailed())
             return;
     }
-    w.view.setSaveFileOpener([size](const QString& path) {
-        return std::make_unique<FailingSaveFile>(path, size);
-    });
+    w.view.setSaveDevice(failingAfter(size));
     QVERIFY(w.save());
     QCOMPARE(QFileInfo(w.file).size(), size);
+    // The file it replaced is the backup now.
+    QCOMPARE(contentOf(w.file + QLatin1Char('~')), w.saved);
 }
 
 void TestFailingDevice::diskFullAtTheCommit_data()
@@ -188,8 +195,10 @@ void TestFailingDevice::diskFullAtTheCommit()
         if (QTest::currentTestFailed())
             break;
     }
-    if (!QTest::currentTestFailed())
+    if (!QTest::currentTestFailed()) {
         QVERIFY(limited(size));
+        QCOMPARE(contentOf(w.file + QLatin1Char('~')), w.saved);
+    }
     std::signal(SIGXFSZ, SIG_DFL);
 }
 
