@@ -3,7 +3,8 @@
 //   load until the first entry can be browsed, against the floor of reading the same file
 //     and against sqlite3 reading the same values;
 //   SaveTo, against QSaveFile writing the same bytes;
-//   switching the shown entry, against putting the same values into plain Qt widgets;
+//   switching the shown entry to the next one, as the arrow keys walk the list, against
+//     putting the same values into plain Qt widgets;
 //   start to the first painted window, against a bare QMainWindow with one button;
 //   moving the last entry up, at 500 entries against 10.
 //   bench_karvview [pairs]
@@ -173,13 +174,15 @@ std::size_t selectAll(const QString& path, std::vector<std::string>& out)
 }
 #endif
 
-// Plain Qt widgets, one per box of a kind that shows its value, taking an entry's values.
+// Plain Qt widgets, one per box of a kind that shows its value, each as large as that box's
+// own value control on the window, taking an entry's values.
 struct PlainWidgets {
     QWidget window;
     std::vector<std::pair<int, QWidget*>> boxes;   // box number, widget
 
-    explicit PlainWidgets(const karv::KarvState& s)
+    explicit PlainWidgets(const View& view)
     {
+        const karv::KarvState& s = view.state();
         for (int b = 1; b <= s.BoxCount; ++b) {
             QWidget* w = nullptr;
             switch (s.Format(b).Kind) {
@@ -190,10 +193,19 @@ struct PlainWidgets {
             case karv::KindList: w = new QListWidget(&window); break;
             default: continue;
             }
-            w->setGeometry(10 + 120 * ((b - 1) % 10), 10 + 90 * ((b - 1) / 10), 110, 80);
+            // The box's value control: its list, text area, picture or edit line.
+            QSize size(110, 80);
+            for (const char* name : {"Lis", "Tex", "Border", "Fras"})
+                if (const auto* inner = view.Box(b - 1)->findChild<QWidget*>(QString::fromLatin1(name));
+                    inner && inner->isVisible()) {
+                    size = inner->size();
+                    break;
+                }
+            w->setGeometry(view.Box(b - 1)->geometry().topLeft().x(), view.Box(b - 1)->geometry().topLeft().y(),
+                           size.width(), size.height());
             boxes.emplace_back(b, w);
         }
-        window.resize(1300, 500);
+        window.resize(view.size());
         untilPainted(&window);
     }
 
@@ -379,19 +391,19 @@ int main(int argc, char* argv[])
 
     {
         view.LoadFrom(path);
-        PlainWidgets plain(view.state());
+        PlainWidgets plain(view);
         int p = 1, q = 1;
         constexpr int Switches = 10;
         const auto switchView = [&] {
             for (int i = 0; i < Switches; ++i) {
-                p = (p + 36) % 500 + 1;
+                p = p % 500 + 1;
                 view.selectPosition(p);
                 QCoreApplication::processEvents();
             }
         };
         const auto switchPlain = [&] {
             for (int i = 0; i < Switches; ++i) {
-                q = (q + 36) % 500 + 1;
+                q = q % 500 + 1;
                 plain.show(view.state(), q);
             }
         };
