@@ -105,14 +105,25 @@ using Unit = std::uint16_t;
 constexpr Unit mask16(bool b) { return static_cast<Unit>(-static_cast<int>(b)); }
 constexpr unsigned char mask8(bool b) { return static_cast<unsigned char>(-static_cast<int>(b)); }
 
-} // namespace
+// On x86-64 the loops are built for the baseline and for AVX2, and the loader picks the one
+// the processor runs.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__clang__) ? __clang_major__ >= 14 : defined(__GNUC__))
+#define TEXT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TEXT_CLONES
+#endif
 
-bool carryToCp1251(const QString& text, std::string& bytes)
+// All ones for the characters of the fast way, zero for any other.
+constexpr Unit fastMask(Unit c)
 {
-    const qsizetype n = text.size();
-    bytes.resize(static_cast<std::size_t>(n));
-    const auto* in = reinterpret_cast<const Unit*>(text.constData());
-    auto* to = reinterpret_cast<unsigned char*>(bytes.data());
+    return static_cast<Unit>(mask16(static_cast<Unit>(c - 0x410) < 64) | mask16(c == 0x401) | mask16(c == 0x451)
+                             | mask16(static_cast<Unit>(c - 32) < 96) | mask16(static_cast<Unit>(c - 9) < 3)
+                             | mask16(c == '\r'));
+}
+
+// Bytes of the fast way; nonzero when a character is not of it.
+TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
+{
     Unit other = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const Unit c = in[i];
@@ -122,9 +133,42 @@ bool carryToCp1251(const QString& text, std::string& bytes)
         const Unit plain = mask16(static_cast<Unit>(c - 32) < 96) | mask16(static_cast<Unit>(c - 9) < 3)
                            | mask16(c == '\r');
         other |= static_cast<Unit>(~(letter | yo | small | plain));
-        const Unit b = static_cast<Unit>((c & plain) | ((c - 0x350) & letter) | (0xA8 & yo) | (0xB8 & small));
-        to[i] = static_cast<unsigned char>(b);
+        to[i] = static_cast<unsigned char>((c & plain) | ((c - 0x350) & letter) | (0xA8 & yo) | (0xB8 & small));
     }
+    return other;
+}
+
+// Characters of the fast way; nonzero when a byte is not of it.
+TEXT_CLONES unsigned char textFast(const unsigned char* in, Unit* to, qsizetype n)
+{
+    unsigned char middle = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = in[i];
+        middle |= static_cast<unsigned char>(mask8((b & 0xC0) == 0x80) & ~mask8(b == 0xA8) & ~mask8(b == 0xB8));
+        const Unit letter = mask16(b >= 0xC0);
+        const Unit yo = mask16(b == 0xA8);
+        const Unit small = mask16(b == 0xB8);
+        to[i] = static_cast<Unit>((b & ~(yo | small)) + (0x350 & letter) + (0x401 & yo) + (0x451 & small));
+    }
+    return middle;
+}
+
+TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
+{
+    Unit other = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        other |= static_cast<Unit>(~fastMask(in[i]));
+    return other;
+}
+
+} // namespace
+
+bool carryToCp1251(const QString& text, std::string& bytes)
+{
+    const qsizetype n = text.size();
+    bytes.resize(static_cast<std::size_t>(n));
+    const Unit other = carryFast(reinterpret_cast<const Unit*>(text.constData()),
+                                 reinterpret_cast<unsigned char*>(bytes.data()), n);
     return other == 0 || fromTable(page().carry, text, bytes);
 }
 
@@ -133,16 +177,7 @@ QString fromCp1251(const char* bytes, qsizetype size)
     QString out(size, Qt::Uninitialized);
     auto* to = reinterpret_cast<Unit*>(out.data());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    unsigned char middle = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = in[i];
-        middle |= static_cast<unsigned char>(mask8((b & 0xC0) == 0x80) & ~mask8(b == 0xA8) & ~mask8(b == 0xB8));
-        const Unit letter = mask16(b >= 0xC0);
-        const Unit yo = mask16(b == 0xA8);
-        const Unit small = mask16(b == 0xB8);
-        to[i] = static_cast<Unit>((b & ~(yo | small)) + (0x350 & letter) + (0x401 & yo) + (0x451 & small));
-    }
-    if (middle) {
+    if (textFast(in, to, size)) {
         const CodePage& p = page();
         for (qsizetype i = 0; i < size; ++i)
             to[i] = p.toText[in[i]];
@@ -170,15 +205,7 @@ bool canEncode(const QString& text)
 // vectorised test first, the table looks only at a text that holds anything else.
 qsizetype firstUncarried(const QString& text)
 {
-    const auto* in = reinterpret_cast<const Unit*>(text.constData());
-    const qsizetype n = text.size();
-    Unit other = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Unit c = in[i];
-        other |= static_cast<Unit>(~(mask16(static_cast<Unit>(c - 0x410) < 64) | mask16(c == 0x401)
-                                     | mask16(c == 0x451) | mask16(static_cast<Unit>(c - 32) < 96)
-                                     | mask16(static_cast<Unit>(c - 9) < 3) | mask16(c == '\r')));
-    }
+    const Unit other = allFast(reinterpret_cast<const Unit*>(text.constData()), text.size());
     if (other == 0)
         return -1;
     const std::bitset<65536>& table = page().carried;
