@@ -212,7 +212,9 @@ void TestBoxInput::pressOnThePictureIsInBoxCoordinates()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("pics"));
-    QImage(40, 30, QImage::Format_RGB32).save(dir.filePath("pics/cat.bmp"));
+    QImage cat(40, 30, QImage::Format_RGB32);
+    cat.fill(Qt::darkYellow);
+    QVERIFY(cat.save(dir.filePath("pics/cat.bmp")));
     Shown s;
     {
         const InFolder here(dir.path());

@@ -322,7 +322,9 @@ void TestBoxValue::pictureMissingKeepsThePrevious()
         'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9, 4, 1, 0, 0, 0,
         0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
     QTemporaryDir dir;
-    QImage(20, 10, QImage::Format_RGB32).save(dir.filePath("a.jpg"), "JPEG");
+    QImage jpeg(20, 10, QImage::Format_RGB32);
+    jpeg.fill(Qt::darkCyan);
+    QVERIFY(jpeg.save(dir.filePath("a.jpg"), "JPEG"));
     QFile f(dir.filePath("b.gif"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(reinterpret_cast<const char*>(gif), sizeof gif);
