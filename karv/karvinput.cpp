@@ -163,6 +163,9 @@ QString placeName(const Dropped& d, const KarvState& s)
 // CR LF for every lone LF or CR; a text that has none comes back as it is.
 void normaliseLineEnds(QString& text)
 {
+    // Most values hold no line break at all; telling so is a fast search.
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return;
     qsizetype i = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
