@@ -2,7 +2,6 @@
 
 #include "databox/boxkind.h"
 #include "databox/fieldaccessible.h"
-#include "databox/lineitems.h"
 #include "databox/twips.h"
 #include "output/getword.h"
 
@@ -36,8 +35,6 @@ struct Defaults {
 };
 constexpr Defaults KindDefaults[] = {{100, 100}, {1700, 0}, {3000, 1300}, {0, 0}, {1500, 2200}};
 
-const QColor BorderFill(255, 224, 192);
-
 // A multi-line value keeps CR LF between its lines; the text area uses bare line feeds.
 QString toArea(const QString& value)
 {
@@ -54,23 +51,6 @@ QString fromArea(const QTextDocument* doc)
     s.replace(QChar::LineSeparator, QLatin1String("\r\n"));
     return s;
 }
-
-// The text area selects all of its text at every click, after its own handling of
-// the click has placed the cursor.
-class TextArea : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QPlainTextEdit::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton) {
-            setFocus(Qt::MouseFocusReason);
-            selectAll();
-        }
-    }
-};
 
 } // namespace
 
@@ -102,98 +82,6 @@ DataBox::DataBox(QWidget* parent) : QWidget(parent)
 
     geo_.Fras.height = boxgeometry::StartLineHeight;
     Refresh(true);
-}
-
-// A value control built late takes what the box gave its controls so far: the font, the
-// header as its accessible name, the watch on its input, and no context menu of its own
-// (the main window's box menus take its place).
-void DataBox::adopt(QWidget* w)
-{
-    if (valueFont_)
-        w->setFont(*valueFont_);
-    w->setAccessibleName(header_);
-    w->setAccessibleDescription(titleMark());
-    w->setContextMenuPolicy(Qt::PreventContextMenu);
-    w->hide();
-    watch(w);
-}
-
-QLineEdit* DataBox::fras()
-{
-    if (!Fras_) {
-        Fras_ = new QLineEdit(this);
-        Fras_->setObjectName("Fras");
-        // A phrase holds text of any length; the edit line's usual limit would cut it.
-        Fras_->setMaxLength(std::numeric_limits<int>::max());
-        showLocked(Fras_);
-        adopt(Fras_);
-        connect(Fras_, &QLineEdit::textChanged, this, &DataBox::onFrasChanged);
-    }
-    return Fras_;
-}
-
-QPlainTextEdit* DataBox::tex()
-{
-    if (!Tex_) {
-        Tex_ = new TextArea(this);
-        Tex_->setObjectName("Tex");
-        Tex_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        Tex_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        Tex_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        // Tab walks on to the next box, as in every other field; a tab still comes in by pasting.
-        Tex_->setTabChangesFocus(true);
-        showLocked(Tex_);
-        adopt(Tex_);
-        Tex_->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
-        connect(Tex_, &QPlainTextEdit::textChanged, this, &DataBox::onTexChanged);
-    }
-    return Tex_;
-}
-
-// The edit line comes first, so that it stands before the list in the tab order as well.
-QListWidget* DataBox::lis()
-{
-    if (!Lis_) {
-        fras();
-        Lis_ = new QListWidget(this);
-        Lis_->setObjectName("Lis");
-        Lis_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        Lis_->setItemDelegate(new LineItemDelegate(Lis_));
-        adopt(Lis_);
-        connect(Lis_, &QListWidget::currentRowChanged, this, &DataBox::onCurrentRowChanged);
-    }
-    return Lis_;
-}
-
-QFrame* DataBox::border()
-{
-    if (!Border_) {
-        Border_ = new QFrame(this);
-        Border_->setObjectName("Border");
-        Border_->setFrameShape(QFrame::NoFrame);
-        Border_->setAutoFillBackground(true);
-        QPalette fill = Border_->palette();
-        fill.setColor(QPalette::Window, BorderFill);
-        Border_->setPalette(fill);
-        adopt(Border_);
-
-        Pic_ = new QLabel(Border_);
-        Pic_->setObjectName("Pic");
-        Pic_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        Pic_->setAutoFillBackground(true);
-        QPalette light = Pic_->palette();
-        light.setColor(QPalette::Window, light.color(QPalette::Light));
-        Pic_->setPalette(light);
-        Pic_->setAccessibleName(header_);
-        watch(Pic_);
-    }
-    return Border_;
-}
-
-QLabel* DataBox::pic()
-{
-    border();
-    return Pic_;
 }
 
 int DataBox::BoxType() const { return boxType_; }
@@ -292,20 +180,6 @@ void DataBox::setLocked(bool locked)
             showLocked(w);
 }
 
-// The look and the read-only switch of the locked flag, for an edit line or a text area.
-void DataBox::showLocked(QWidget* w)
-{
-    QPalette look;
-    if (locked_) {
-        look = palette();
-        look.setColor(QPalette::Base, look.color(QPalette::Window));
-    }
-    w->setPalette(look);
-    if (auto* line = qobject_cast<QLineEdit*>(w))
-        line->setReadOnly(locked_);
-    else if (auto* area = qobject_cast<QPlainTextEdit*>(w))
-        area->setReadOnly(locked_);
-}
 
 QString DataBox::Listing(int Index) const
 {
