@@ -268,6 +268,19 @@ QString fieldName(const KarvState& s, int box)
                             : QStringLiteral("поле «%1»").arg(header);
 }
 
+// Asks for the characters of a row's values ahead of their use: the values lie apart on
+// the heap, where the processor does not guess the next one.
+void prefetchRow(const KarvState& s, int row, int boxes)
+{
+    for (int box = 1; box <= boxes; ++box) {
+        const QString& v = s.Values(row, box);
+        const char* data = reinterpret_cast<const char*>(v.constData());
+        const qsizetype bytes = std::min<qsizetype>(v.size() * 2, 1024);
+        for (qsizetype at = 0; at < bytes; at += 64)
+            __builtin_prefetch(data + at);
+    }
+}
+
 } // namespace
 
 std::optional<Uncarried> findUncarried(const KarvState& s)
@@ -338,17 +351,52 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
         to[n + 1] = '\n';
         at += n + 2;
     };
-    // Every number stays within what the encoder carries.
-    const auto number = [&](int n, int lowest = 0) {
-        line(cod.Hexx(static_cast<std::int16_t>(std::clamp(n, lowest, int{karv::MaxTwips}))));
+
+    // Texts in a row are encoded together: Minus2 goes byte by byte, so the encoding of
+    // texts joined is the encodings joined. Each text is converted into `plain` with two
+    // bytes after it where its line end goes; the run, once encoded, is copied into the file
+    // whole and the line ends are put in. A run stays small enough to be in the cache.
+    constexpr std::size_t RunBytes = 64 * 1024;
+    std::string plain;
+    plain.reserve(RunBytes + 1024);
+    std::vector<std::size_t> ends;   // where each line end of the run goes
+    bool whole = true;
+    const auto flush = [&] {
+        if (!whole || plain.empty())
+            return;
+        const std::string coded = cod.Minus2(plain);
+        if (at + static_cast<qsizetype>(coded.size()) > out.size())
+            out.resize(at + static_cast<qsizetype>(coded.size()));
+        char* to = out.data() + at;
+        std::memcpy(to, coded.data(), coded.size());
+        for (const std::size_t e : ends) {
+            to[e] = '\r';
+            to[e + 1] = '\n';
+        }
+        at += static_cast<qsizetype>(coded.size());
+        plain.clear();
+        ends.clear();
     };
     // A value is never stored altered: one character the file cannot carry and nothing is
     // written (findUncarried then tells where it is).
-    bool whole = true;
-    std::string bytes;
     const auto text = [&](const QString& t) {
-        if (whole && (whole = textborder::carryToCp1251(t, bytes)))
-            line(cod.Minus2(bytes));
+        if (!whole)
+            return;
+        const std::size_t from = plain.size();
+        const auto n = static_cast<std::size_t>(t.size());
+        plain.resize(from + n + 2);
+        if (!(whole = textborder::carryInto(t, plain.data() + from)))
+            return;
+        plain[from + n] = ' ';
+        plain[from + n + 1] = ' ';
+        ends.push_back(from + n);
+        if (plain.size() >= RunBytes)
+            flush();
+    };
+    // Every number stays within what the encoder carries.
+    const auto number = [&](int n, int lowest = 0) {
+        flush();
+        line(cod.Hexx(static_cast<std::int16_t>(std::clamp(n, lowest, int{karv::MaxTwips}))));
     };
 
     line(cod.Minus2(VersionWord) + cod.Hexx(CurrentFormatNumber));
@@ -370,11 +418,15 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
     text(s.LockPass);
     for (int p = 1; p <= entries && whole; ++p) {
         const int row = s.EntryOrder(p);
+        // The next values' characters are asked from memory while this one is converted.
+        if (p < entries)
+            prefetchRow(s, s.EntryOrder(p + 1), boxes);
         for (int box = 1; box <= boxes; ++box)
             text(s.Values(row, box));
     }
     for (int k = 1; k <= boxes; ++k)
         number(s.OutOrder(k));
+    flush();
     if (!whole)
         return std::nullopt;
     out.resize(at);

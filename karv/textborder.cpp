@@ -2,7 +2,9 @@
 
 #include <QTextCodec>
 #include <array>
+#include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <cstdint>
 
 namespace textborder {
@@ -121,36 +123,86 @@ constexpr Unit fastMask(Unit c)
                              | mask16(c == '\r'));
 }
 
-// Bytes of the fast way; nonzero when a character is not of it.
-TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
+// The loops run on blocks of a fixed length, which the compiler turns into vectors whole;
+// the last part of a text goes through one such block filled up with blanks, so a short
+// value costs no scalar tail.
+constexpr qsizetype Block = 32;
+
+// Bytes of one block of the fast way; `other` gathers nonzero lanes for characters not of it.
+[[gnu::always_inline]] inline void carryBlock(const Unit* in, unsigned char* to, Unit* other)
 {
-    Unit other = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < Block; ++i) {
         const Unit c = in[i];
         const Unit letter = mask16(static_cast<Unit>(c - 0x410) < 64);
         const Unit yo = mask16(c == 0x401);
         const Unit small = mask16(c == 0x451);
         const Unit plain = mask16(static_cast<Unit>(c - 32) < 96) | mask16(static_cast<Unit>(c - 9) < 3)
                            | mask16(c == '\r');
-        other |= static_cast<Unit>(~(letter | yo | small | plain));
+        other[i] |= static_cast<Unit>(~(letter | yo | small | plain));
         to[i] = static_cast<unsigned char>((c & plain) | ((c - 0x350) & letter) | (0xA8 & yo) | (0xB8 & small));
     }
-    return other;
 }
 
-// Characters of the fast way; nonzero when a byte is not of it.
-TEXT_CLONES unsigned char textFast(const unsigned char* in, Unit* to, qsizetype n)
+// Bytes of the fast way; nonzero when a character is not of it. A text of a block or more
+// ends with a block that overlaps the one before; a shorter one is filled up with blanks.
+TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
 {
-    unsigned char middle = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    Unit other[Block] = {};
+    if (n >= Block) {
+        qsizetype i = 0;
+        for (; i + Block <= n; i += Block)
+            carryBlock(in + i, to + i, other);
+        if (i < n)
+            carryBlock(in + n - Block, to + n - Block, other);
+    } else if (n > 0) {
+        Unit rest[Block];
+        unsigned char bytes[Block];
+        std::fill(std::begin(rest), std::end(rest), Unit{' '});
+        std::memcpy(rest, in, static_cast<std::size_t>(n) * sizeof(Unit));
+        carryBlock(rest, bytes, other);
+        std::memcpy(to, bytes, static_cast<std::size_t>(n));
+    }
+    Unit any = 0;
+    for (const Unit o : other)
+        any |= o;
+    return any;
+}
+
+// Characters of one block of the fast way; `middle` gathers nonzero lanes for bytes not of it.
+[[gnu::always_inline]] inline void textBlock(const unsigned char* in, Unit* to, unsigned char* middle)
+{
+    for (qsizetype i = 0; i < Block; ++i) {
         const unsigned char b = in[i];
-        middle |= static_cast<unsigned char>(mask8((b & 0xC0) == 0x80) & ~mask8(b == 0xA8) & ~mask8(b == 0xB8));
+        middle[i] |= static_cast<unsigned char>(mask8((b & 0xC0) == 0x80) & ~mask8(b == 0xA8) & ~mask8(b == 0xB8));
         const Unit letter = mask16(b >= 0xC0);
         const Unit yo = mask16(b == 0xA8);
         const Unit small = mask16(b == 0xB8);
         to[i] = static_cast<Unit>((b & ~(yo | small)) + (0x350 & letter) + (0x401 & yo) + (0x451 & small));
     }
-    return middle;
+}
+
+// Characters of the fast way; nonzero when a byte is not of it. The tail as in carryFast.
+TEXT_CLONES unsigned char textFast(const unsigned char* in, Unit* to, qsizetype n)
+{
+    unsigned char middle[Block] = {};
+    if (n >= Block) {
+        qsizetype i = 0;
+        for (; i + Block <= n; i += Block)
+            textBlock(in + i, to + i, middle);
+        if (i < n)
+            textBlock(in + n - Block, to + n - Block, middle);
+    } else if (n > 0) {
+        unsigned char rest[Block];
+        Unit text[Block];
+        std::memset(rest, ' ', sizeof rest);
+        std::memcpy(rest, in, static_cast<std::size_t>(n));
+        textBlock(rest, text, middle);
+        std::memcpy(to, text, static_cast<std::size_t>(n) * sizeof(Unit));
+    }
+    unsigned char any = 0;
+    for (const unsigned char m : middle)
+        any |= m;
+    return any;
 }
 
 TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
@@ -165,11 +217,25 @@ TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
 
 bool carryToCp1251(const QString& text, std::string& bytes)
 {
+    bytes.resize(static_cast<std::size_t>(text.size()));
+    return carryInto(text, bytes.data());
+}
+
+bool carryInto(const QString& text, char* to)
+{
     const qsizetype n = text.size();
-    bytes.resize(static_cast<std::size_t>(n));
-    const Unit other = carryFast(reinterpret_cast<const Unit*>(text.constData()),
-                                 reinterpret_cast<unsigned char*>(bytes.data()), n);
-    return other == 0 || fromTable(page().carry, text, bytes);
+    auto* bytes = reinterpret_cast<unsigned char*>(to);
+    const auto* in = reinterpret_cast<const Unit*>(text.constData());
+    if (carryFast(in, bytes, n) == 0)
+        return true;
+    const std::array<std::uint16_t, 65536>& table = page().carry;
+    std::uint16_t missing = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const std::uint16_t b = table[in[i]];
+        missing |= b & 0xFF00;
+        bytes[i] = static_cast<unsigned char>(b);
+    }
+    return missing == 0;
 }
 
 QString fromCp1251(const char* bytes, qsizetype size)

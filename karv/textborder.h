@@ -23,6 +23,8 @@ QString fromCp1251(const std::string& bytes);
 // The bytes of `text` into `bytes`, when every character is one that canCarry() accepts;
 // false (and `bytes` of no use) otherwise. The fast way of the karv writer.
 bool carryToCp1251(const QString& text, std::string& bytes);
+// The same into `to`, which has room for text.size() bytes.
+bool carryInto(const QString& text, char* to);
 
 // True when every character of `text` exists in Windows-1251.
 bool canEncode(const QString& text);
