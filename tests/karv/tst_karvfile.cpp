@@ -145,6 +145,7 @@ class TestKarvFile : public QObject {
 private slots:
     void roundTripKeepsEveryField();
     void maximumSizeRoundTrip();
+    void everyLineIsItsValueEncoded();
     void movedEntriesComeBackInListOrder();
     void lineLayout_data();
     void lineLayout();
@@ -234,6 +235,47 @@ void TestKarvFile::maximumSizeRoundTrip()
         for (int b = 1; b <= karv::MaxBoxes; ++b)
             if (back.Values(p, b) != s.Values(s.EntryOrder(p), b))
                 QFAIL(qPrintable(QStringLiteral("entry %1, box %2 differs").arg(p).arg(b)));
+}
+
+// The writer encodes many texts at a time; the file must still be, byte for byte, each value
+// encoded on its own line: values of every length around the blocks of the code-page loops,
+// texts that need the table (such as '№'), and more text than one run holds.
+void TestKarvFile::everyLineIsItsValueEncoded()
+{
+    QRandomGenerator random(20261222);
+    const QString alphabet = QStringLiteral("abcXYZ 019,.\"$()\t\r\nабвЁёЯя№€«»") + Sep;
+    const auto randomText = [&](int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += alphabet.at(random.bounded(alphabet.size()));
+        return t;
+    };
+    KarvState s = emptyState();
+    s.KarvName = QStringLiteral("Проба");
+    addBox(s, karv::KindText, QStringLiteral("Текст"));
+    addBox(s, karv::KindList, QStringLiteral("Список"));
+    addBox(s, karv::KindPhrase, QStringLiteral("Фраза"));
+    for (int p = 0; p < karv::MaxEntries; ++p)
+        karv::insertEntryAfter(s, p);
+    for (int r = 1; r <= karv::MaxEntries; ++r)
+        for (int b = 1; b <= 3; ++b)
+            s.Values(r, b) = randomText(r % 3 == 0 ? random.bounded(200) : (r + b) % 70);
+    karv::exchangeEntries(s, 7);
+
+    FileBuilder expected;
+    expected.version(1).text(s.KarvName).num(3).num(karv::MaxEntries).num(s.FormWidth).num(s.FormHeight);
+    for (int b = 1; b <= 3; ++b) {
+        const karv::BoxFormat& f = s.Format(b);
+        expected.box(f.Kind, f.Left, f.Top, f.HeadPose, f.FormValue, f.Header);
+    }
+    expected.num(s.TitleBox).text(s.LockPass);
+    for (int p = 1; p <= karv::MaxEntries; ++p)
+        for (int b = 1; b <= 3; ++b)
+            expected.text(s.Values(s.EntryOrder(p), b));
+    for (int k = 1; k <= 3; ++k)
+        expected.num(s.OutOrder(k));
+    QVERIFY(expected.bytes.size() > 64 * 1024);
+    QCOMPARE(write(s), expected.bytes);
 }
 
 void TestKarvFile::movedEntriesComeBackInListOrder()
