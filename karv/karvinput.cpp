@@ -204,42 +204,49 @@ bool cutToLimit(QString& text)
     return true;
 }
 
-// Cleans one text and records what was lost; `value` says whether it is a value.
-void cleanText(QString& text, Dropped place, bool value, std::vector<Dropped>& out)
+// Cleans one text and records what was lost; `value` says whether it is a value. Most
+// texts are empty or clean and cost only the searches.
+void cleanText(QString& text, Where where, int position, int box, bool value,
+               std::vector<Dropped>& out)
 {
+    if (text.isEmpty())
+        return;
+    QString removed;
     if (qsizetype i = textborder::firstUncarried(text); i >= 0) {
         QString kept = text.left(i);
         for (; i < text.size(); ++i) {
             const QChar c = text.at(i);
             if (textborder::canCarry(QString(c)))
                 kept += c;
-            else if (!place.characters.contains(c))
-                place.characters += c;
+            else if (!removed.contains(c))
+                removed += c;
         }
         text = kept;
     }
     if (value)
         normaliseLineEnds(text);
-    place.cut = cutToLimit(text);
-    if (!place.characters.isEmpty() || place.cut)
-        out.push_back(place);
+    const bool cut = cutToLimit(text);
+    if (removed.isEmpty() && !cut)
+        return;
+    out.push_back(Dropped{where, position, box, removed, cut});
 }
 
-// Every text of the state in file order, with its place.
+// Every text of the state in file order, with its place: f(text, where, position, box,
+// whether it is a value).
 template <typename State, typename F>
 void forEachText(State& s, F&& f)
 {
     const int boxes = std::clamp<int>(s.BoxCount, 0, karv::MaxBoxes);
     const int entries = std::clamp<int>(s.EntryCount, 0, karv::MaxEntries);
-    f(s.KarvName, Dropped{Where::KarvName, 0, 0, {}, false}, false);
+    f(s.KarvName, Where::KarvName, 0, 0, false);
     for (int b = 1; b <= boxes; ++b) {
-        f(s.Format(b).FormValue, Dropped{Where::FormValue, 0, b, {}, false}, true);
-        f(s.Format(b).Header, Dropped{Where::Header, 0, b, {}, false}, false);
+        f(s.Format(b).FormValue, Where::FormValue, 0, b, true);
+        f(s.Format(b).Header, Where::Header, 0, b, false);
     }
-    f(s.LockPass, Dropped{Where::Password, 0, 0, {}, false}, false);
+    f(s.LockPass, Where::Password, 0, 0, false);
     for (int p = 1; p <= entries; ++p)
         for (int b = 1; b <= boxes; ++b)
-            f(s.Values(s.EntryOrder(p), b), Dropped{Where::EntryValue, p, b, {}, false}, true);
+            f(s.Values(s.EntryOrder(p), b), Where::EntryValue, p, b, true);
 }
 
 } // namespace
@@ -290,9 +297,9 @@ QString refusalMessage(Refusal r, const QString& shownPath)
 std::vector<Dropped> cleanLoaded(KarvState& s, bool nameFromFile)
 {
     std::vector<Dropped> out;
-    forEachText(s, [&](QString& text, const Dropped& place, bool value) {
-        if (nameFromFile || place.where != Where::KarvName)
-            cleanText(text, place, value, out);
+    forEachText(s, [&](QString& text, Where where, int position, int box, bool value) {
+        if (nameFromFile || where != Where::KarvName)
+            cleanText(text, where, position, box, value, out);
     });
     return out;
 }
@@ -330,10 +337,9 @@ QString droppedMessage(const std::vector<Dropped>& dropped, const KarvState& s)
 std::optional<Dropped> findOverlong(const KarvState& s)
 {
     std::optional<Dropped> found;
-    forEachText(s, [&](const QString& text, const Dropped& place, bool) {
+    forEachText(s, [&](const QString& text, Where where, int position, int box, bool) {
         if (!found && text.size() > MaxTextLength) {
-            found = place;
-            found->cut = true;
+            found = Dropped{where, position, box, {}, true};
         }
     });
     return found;
