@@ -296,8 +296,13 @@ int main(int argc, char* argv[])
             else if (what == "switch")
                 view.selectPosition(1 + (i * 37) % 500);
             else if (what == "lift") {
-                view.selectPosition(500);
-                view.Lift_Click();
+                // Up and back down: the moved entry stays shown throughout.
+                if (i == 0)
+                    view.selectPosition(500);
+                if (i % 2 == 0)
+                    view.Lift_Click();
+                else
+                    view.Low_Click();
             }
             QCoreApplication::processEvents();
         }
@@ -414,10 +419,12 @@ int main(int argc, char* argv[])
 
     {
         const double at500 = liftAtEnd(500, pairs);
+        const double at100 = liftAtEnd(100, pairs);
         const double at10 = liftAtEnd(10, pairs);
+        // At 10 entries the entry list is not full, so it paints fewer items; at 100 it is.
         std::printf("moving the last entry up, 500 entries against 10: %s (goal flat, under 10 ms)"
-                    "   [500: %.2f ms, 10: %.2f ms]\n",
-                    qPrintable(bench::times(at500 / at10)), at500, at10);
+                    "   [500: %.2f ms, 100: %.2f ms, 10: %.2f ms]\n",
+                    qPrintable(bench::times(at500 / at10)), at500, at100, at10);
     }
     return 0;
 }

@@ -403,6 +403,7 @@ void DataBox::fillList()
 void DataBox::loadPicture()
 {
     pic();
+    pictureKey_ = pictureKey();
     if (data_.isEmpty()) {
         Pic_->setPixmap(QPixmap());
         Pic_->setAccessibleDescription(QString());

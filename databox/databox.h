@@ -64,6 +64,10 @@ public:
 
     QString Data() const;
     void setData(const QString& value);
+    // The same for showing an entry: a list or picture box that already shows `value` just
+    // as a refill would leave it is not filled again (the window puts the focus back after
+    // a show anyway). Change is raised either way.
+    void showData(const QString& value);
 
     BoxFont Font();
     void setBoxFont(const QFont& font);
@@ -124,6 +128,8 @@ private:
     void removeSelected();
     void fillList();
     void loadPicture();
+    QString pictureKey() const;
+    bool listShows(const QString& value) const;
     void place(bool Autosize);
     void applyLayout(const boxgeometry::Layout& layout, bool Autosize);
     void headerSized();
@@ -171,6 +177,8 @@ private:
     bool locked_ = false;
     int itemCount_ = 0;
     bool filling_ = false;
+    // What the picture shown was loaded from (see pictureKey), empty before the first load.
+    QString pictureKey_;
     // True while Refresh puts the value into the edit line or the text area.
     bool putting_ = false;
 

@@ -30,6 +30,7 @@ void LineItemDelegate::measure(const QStyleOptionViewItem& option, const QModelI
     font_ = option.font;
     near_.fill(-1);
     far_.clear();
+    widths_.clear();
     const QSize exact = QStyledItemDelegate::sizeHint(option, index);
     margin_ = exact.width() - static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text)));
     height_ = exact.height();
@@ -40,10 +41,18 @@ QSize LineItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 {
     const QString text = index.data(Qt::DisplayRole).toString();
     measure(option, index, text);
+    const auto row = static_cast<std::size_t>(index.row());
+    if (row < widths_.size() && widths_[row].text.constData() == text.constData()
+        && widths_[row].text.size() == text.size() && !text.isNull())
+        return QSize(margin_ + widths_[row].width, height_);
     qreal width = 0;
     for (QChar c : text)
         width += advance(c.unicode());
-    return QSize(margin_ + static_cast<int>(std::ceil(width)), height_);
+    const int whole = static_cast<int>(std::ceil(width));
+    if (row >= widths_.size())
+        widths_.resize(row + 1);
+    widths_[row] = {text, whole};
+    return QSize(margin_ + whole, height_);
 }
 
 void LineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

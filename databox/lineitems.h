@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QStyledItemDelegate>
 #include <array>
+#include <vector>
 
 class LineItemDelegate : public QStyledItemDelegate {
 public:
@@ -34,4 +35,12 @@ private:
     // the rest by lookup.
     mutable std::array<qreal, 0x500> near_{};
     mutable QHash<char16_t, qreal> far_;
+    // The width of each row's text as last measured, with that text: a list lays out all of
+    // its items after any text changes, and most texts are then the same strings as before.
+    // The kept copy shares the item's own text, so the same data means the same text.
+    struct Measured {
+        QString text;
+        int width = 0;
+    };
+    mutable std::vector<Measured> widths_;
 };

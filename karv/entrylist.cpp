@@ -67,7 +67,7 @@ void View::ShowEntry(int p)
     {
         const QScopedValueRollback<bool> showing(showing_, true);
         for (int b = 1; b <= s_.BoxCount; ++b)
-            if (!fillBox(b - 1, p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b)))
+            if (!fillBox(b - 1, p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b), true))
                 unshown << Box(b - 1)->Header();
     }
     if (focused && focused != focusWidget() && focused->isVisible() && focused->isEnabled())
@@ -84,12 +84,16 @@ void View::ShowEntry(int p)
 // A list of more items than a box can hold (only a damaged file brings one) makes the box
 // fail after it has stored the value. The box is then shown empty, quietly, and given the
 // value once more, so that nothing of the position shown before stays on show and the karv,
-// which the box reports nothing to, keeps the value whole.
-bool View::fillBox(int slot, const QString& value)
+// which the box reports nothing to, keeps the value whole. `showing`: for showing an entry,
+// which puts the focus back afterwards, so a box that shows the value already is left so.
+bool View::fillBox(int slot, const QString& value, bool showing)
 {
     DataBox* box = Box(slot);
     try {
-        box->setData(value);
+        if (showing)
+            box->showData(value);
+        else
+            box->setData(value);
         return true;
     } catch (const std::overflow_error&) {
         const QSignalBlocker quiet(box);

@@ -205,7 +205,7 @@ private:
     void loadChosen(const QString& path);
     void focusBox(int slot);
     void applyFormat(int b);
-    bool fillBox(int slot, const QString& value);
+    bool fillBox(int slot, const QString& value, bool showing = false);
     int matches() const;
     bool itemMatches(int p) const;
     void connectOutput();

@@ -1,0 +1,85 @@
+// Showing an entry puts every value into its box again, though after moving an entry the
+// same entry stays shown. A list or picture box that already shows the value as a refill
+// would leave it is not filled again: a refill rebuilds the list or reads the picture file.
+
+#include "databox/databox.h"
+
+#include "databox/boxkind.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+
+using namespace box;
+
+void DataBox::showData(const QString& value)
+{
+    bool shown = false;
+    if (boxType_ == KindPicture)
+        shown = Pic_ && value == data_ && !pictureKey_.isEmpty() && pictureKey_ == pictureKey();
+    else if (boxType_ == KindList)
+        shown = listShows(value);
+    if (!shown) {
+        setData(value);
+        return;
+    }
+    // The edit line as the refill leaves it: the first item's text, all of it selected
+    // where the edit line has the focus, else with the cursor at its end.
+    if (boxType_ == KindList) {
+        if (Fras_->hasFocus()) {
+            Fras_->selectAll();
+        } else {
+            Fras_->deselect();
+            Fras_->setCursorPosition(static_cast<int>(Fras_->text().size()));
+        }
+    }
+    emit Change();
+}
+
+// What loading the picture depends on: the file, whether it is a regular file, its time and
+// its size. The value and the current folder name the file.
+QString DataBox::pictureKey() const
+{
+    if (data_.isEmpty())
+        return QStringLiteral("none");
+    QString path = data_;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo info(QDir::current().absoluteFilePath(path));
+    if (!info.isFile())
+        return QStringLiteral("missing ") + info.absoluteFilePath();
+    return QStringLiteral("%1 %2 %3 ")
+               .arg(info.lastModified().toMSecsSinceEpoch())
+               .arg(info.size())
+               .arg(info.metadataChangeTime().toMSecsSinceEpoch())
+           + info.absoluteFilePath();
+}
+
+// True when the list shows `value` as fillList leaves it: every item in its place, the
+// first current and alone selected, scrolled to the start, its text in the edit line.
+bool DataBox::listShows(const QString& value) const
+{
+    if (!Lis_ || !Fras_ || filling_)
+        return false;
+    // The value as normalise() makes it: a list begins with the separator.
+    const bool same = value.startsWith(ItemSep)
+                          ? value == data_
+                          : data_.size() == value.size() + 1 && data_.startsWith(ItemSep)
+                                && QStringView(data_).mid(1) == value;
+    if (!same || static_cast<qsizetype>(separators().size()) != itemCount_ || Lis_->count() != itemCount_)
+        return false;
+    for (int i = 0; i < itemCount_; ++i)
+        if (Lis_->item(i)->text() != ItemText(i + 1))
+            return false;
+    if (Lis_->verticalScrollBar()->value() != 0 || Lis_->horizontalScrollBar()->value() != 0)
+        return false;
+    if (itemCount_ == 0)
+        return Lis_->currentRow() < 0 && Fras_->text().isEmpty();
+    const QItemSelection selection = Lis_->selectionModel()->selection();
+    return Lis_->currentRow() == 0 && selection.size() == 1 && selection.first().top() == 0
+           && selection.first().bottom() == 0 && Fras_->text() == Lis_->item(0)->text();
+}
