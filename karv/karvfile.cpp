@@ -33,6 +33,16 @@ public:
     // The next line into `line`, whose room is used again; false at the end of the file.
     bool next(std::string& line)
     {
+        qsizetype from = 0, to = 0;
+        if (!span(from, to))
+            return false;
+        line.assign(bytes_.constData() + from, bytes_.constData() + to);
+        return true;
+    }
+
+    // Where the next line stands in the file, its line end left out; false at the end.
+    bool span(qsizetype& from, qsizetype& to)
+    {
         if (pos_ >= bytes_.size())
             return false;
         const char* const data = bytes_.constData();
@@ -41,8 +51,9 @@ public:
         const auto* lf = static_cast<const char*>(
             std::memchr(data + pos_, '\n', cr ? static_cast<std::size_t>(cr - data - pos_) : rest));
         const char* const stop = lf ? lf : cr ? cr : data + bytes_.size();
-        line.assign(data + pos_, stop);
-        pos_ = stop - data;
+        from = pos_;
+        to = stop - data;
+        pos_ = to;
         if (pos_ < bytes_.size() && data[pos_] == '\r') {
             ++pos_;
             if (pos_ < bytes_.size() && data[pos_] == '\n')
@@ -52,6 +63,8 @@ public:
         }
         return true;
     }
+
+    const char* data() const { return bytes_.constData(); }
 
     // Passes over n lines; stops at the end of the file, so a huge n costs no more than
     // the lines that are there.
@@ -199,15 +212,29 @@ void StateReader::readPassword()
 void StateReader::readValues(int rawEntries, int rawBoxes, FileFormat format)
 {
     const QString folder = QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\');
+    // The lines of an entry are decoded together: Plus2 goes byte by byte, so the decoding
+    // of the stretch of the file that holds them is their decodings side by side, line ends
+    // included, and each value is cut out of it where its line stood.
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    spans.reserve(static_cast<std::size_t>(s_.BoxCount));
     for (int p = 1; p <= s_.EntryCount; ++p) {
         s_.EntryOrder(p) = static_cast<std::int16_t>(p);
-        for (int box = 1; box <= s_.BoxCount; ++box) {
-            const std::optional<QString> value = text();
-            if (!value)
-                continue;
-            const bool barePicture = format == FileFormat::Older && !value->isEmpty()
-                                     && s_.Format(box).Kind == karv::KindPicture;
-            s_.Values(p, box) = barePicture ? folder + *value : *value;
+        spans.clear();
+        qsizetype from = 0, to = 0;
+        for (int box = 1; box <= s_.BoxCount && lines_.span(from, to); ++box)
+            spans.emplace_back(from, to);
+        if (!spans.empty()) {
+            const qsizetype start = spans.front().first;
+            line_.assign(lines_.data() + start, lines_.data() + spans.back().second);
+            const std::string plain = cod_.Plus2(line_);
+            for (std::size_t i = 0; i < spans.size(); ++i) {
+                const int box = static_cast<int>(i) + 1;
+                QString value = textborder::fromCp1251(plain.data() + (spans[i].first - start),
+                                                       spans[i].second - spans[i].first);
+                const bool barePicture = format == FileFormat::Older && !value.isEmpty()
+                                         && s_.Format(box).Kind == karv::KindPicture;
+                s_.Values(p, box) = barePicture ? folder + value : std::move(value);
+            }
         }
         lines_.skip(rawBoxes - s_.BoxCount);
     }
