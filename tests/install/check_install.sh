@@ -43,8 +43,11 @@ done
 
 # The installed programs use the installed library, without help from the environment.
 env -u LD_LIBRARY_PATH "$prefix/bin/karvtool" --help >/dev/null || fail "the installed karvtool does not run"
-ldd "$prefix/bin/ordolin" | grep -q "libcoder.so.1 => $prefix/bin/../lib/" \
-  || fail "the installed ordolin does not find the installed libcoder: $(ldd "$prefix/bin/ordolin" | grep coder)"
+# ldd's output is taken whole first: grep -q stops reading at its match, and under pipefail
+# the broken pipe of a slow ldd would fail the check.
+deps=$(ldd "$prefix/bin/ordolin")
+grep -q "libcoder.so.1 => $prefix/bin/../lib/" <<<"$deps" \
+  || fail "the installed ordolin does not find the installed libcoder: $(grep coder <<<"$deps")"
 
 # Another program compiles against the installed header and links the installed library.
 cat >"$tmp/use.cpp" <<'CPP'
