@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #ifdef BENCH_HAVE_SQLITE
@@ -256,18 +257,20 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The two programs of the start figure.
+    // The two programs of the start figure. Each ends at its first paint, without taking
+    // its window down: the figure is the start, and the teardown of the larger window
+    // would count against it.
     if (argc > 1 && QByteArray(argv[1]) == "--start-view") {
         speakRussian(app);
         View view;
         untilPainted(&view);
-        return 0;
+        std::_Exit(0);
     }
     if (argc > 1 && QByteArray(argv[1]) == "--start-bare") {
         QMainWindow w;
         w.setCentralWidget(new QPushButton(QStringLiteral("Добавить")));
         untilPainted(&w);
-        return 0;
+        std::_Exit(0);
     }
     // The full karv into a file of the current folder, to look at: --write PATH.
     if (argc > 2 && QByteArray(argv[1]) == "--write") {
