@@ -25,7 +25,6 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #ifdef BENCH_HAVE_SQLITE
@@ -257,20 +256,18 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The two programs of the start figure. Each ends at its first paint, without taking
-    // its window down: the figure is the start, and the teardown of the larger window
-    // would count against it.
+    // The two programs of the start figure.
     if (argc > 1 && QByteArray(argv[1]) == "--start-view") {
         speakRussian(app);
         View view;
         untilPainted(&view);
-        std::_Exit(0);
+        return 0;
     }
     if (argc > 1 && QByteArray(argv[1]) == "--start-bare") {
         QMainWindow w;
         w.setCentralWidget(new QPushButton(QStringLiteral("Добавить")));
         untilPainted(&w);
-        std::_Exit(0);
+        return 0;
     }
     // The full karv into a file of the current folder, to look at: --write PATH.
     if (argc > 2 && QByteArray(argv[1]) == "--write") {
