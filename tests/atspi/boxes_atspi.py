@@ -67,15 +67,22 @@ env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
 proc = subprocess.Popen([program, 'звери.karv'], cwd=folder, env=env,
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:
-    window = find_window('Карв "Звери"')
+    # A first start on a busy machine (cold caches, a suite running beside it) can take
+    # long: wait for the window, then for its boxes to reach the bus, before checking.
+    window = find_window('Карв "Звери"', seconds=60)
     expect(window is not None, 'the karv named at start is loaded: the window is captioned Карв "Звери"')
     if window is None:
         sys.exit(1)
-    time.sleep(0.5)
-    everything = nodes(window, [])
 
     def by(role, name):
         return [n for n in everything if n.getRoleName() == role and n.name == name]
+
+    end = time.time() + 30
+    while True:
+        time.sleep(0.5)
+        everything = nodes(window, [])
+        if (by('text', 'Имя') and by('image', 'Фото') and by('label', 'Раздел')) or time.time() > end:
+            break
 
     for header, title in (('Имя', True), ('Заметки', False), ('Повадки', False)):
         fields = by('text', header)
