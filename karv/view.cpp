@@ -173,12 +173,12 @@ void View::buildControls()
 
 void View::buildMenus()
 {
-    auto item = [this](QMenu* m, const char* name, const char* caption) {
+    auto item = [](QMenu* m, const char* name, const char* caption) {
         QAction* a = m->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    auto submenu = [this](QWidget* owner, const char* name, const char* caption) {
+    auto submenu = [](QWidget* owner, const char* name, const char* caption) {
         auto* m = new QMenu(QString::fromUtf8(caption), owner);
         m->setObjectName(QString::fromLatin1(name));
         m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
