@@ -10,6 +10,7 @@
 #include "karv/lockpass.h"
 #include "karv/textborder.h"
 #include "support/filelines.h"
+#include "support/rawkarv.h"
 
 using filetest::linesOf;
 using karv::KarvState;
@@ -19,24 +20,7 @@ namespace {
 
 const QChar Sep(11);   // list item separator
 
-// A raw karv file, line by line, for files the writer would never produce.
-struct FileBuilder {
-    Coder cod;
-    QByteArray bytes;
-    FileBuilder& raw(const std::string& line)
-    {
-        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
-        bytes.append("\r\n");
-        return *this;
-    }
-    FileBuilder& num(int n) { return raw(cod.Hexx(static_cast<std::int16_t>(n))); }
-    FileBuilder& text(const QString& t) { return raw(cod.Minus2(textborder::toCp1251String(t))); }
-    FileBuilder& version(int n) { return raw(cod.Minus2("version ") + cod.Hexx(static_cast<std::int16_t>(n))); }
-    FileBuilder& box(int kind, int left, int top, int pose, const QString& form, const QString& head)
-    {
-        return num(kind).num(left).num(top).num(pose).text(form).text(head);
-    }
-};
+using rawkarv::FileBuilder;
 
 void addBox(KarvState& s, int kind, const QString& header, int pose = 1)
 {

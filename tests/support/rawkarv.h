@@ -36,9 +36,14 @@ struct FileBuilder {
     {
         return version().text(name).num(boxes).num(entries).num(8880).num(7725);
     }
+    FileBuilder& box(int kind, int left, int top, int pose, const QString& form,
+                     const QString& header)
+    {
+        return num(kind).num(left).num(top).num(pose).text(form).text(header);
+    }
     FileBuilder& box(int kind, const QString& form, const QString& header, int pose = 1)
     {
-        return num(kind).num(200).num(1200).num(pose).text(form).text(header);
+        return box(kind, 200, 1200, pose, form, header);
     }
 };
 
