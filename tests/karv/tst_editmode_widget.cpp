@@ -16,6 +16,7 @@
 #include "karv/lockpass.h"
 #include "karv/view.h"
 #include "support/viewfixture.h"
+#include "support/whenmodal.h"
 
 namespace {
 
@@ -36,19 +37,6 @@ struct Window : viewtest::Window {
         return std::nullopt;
     }
 };
-
-// Runs `act` as soon as a modal dialog is up.
-void whenModal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            whenModal(act);
-            return;
-        }
-        act(modal);
-    });
-}
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "support/caption.h"
 #include "support/filelines.h"
 #include "support/viewfixture.h"
+#include "support/whenmodal.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ void settle()
     QEventLoop loop;
     QTimer::singleShot(10, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-void whenModal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return whenModal(act);
-        act(modal);
-    });
 }
 
 // A window with a phrase box and one entry named "Анна".

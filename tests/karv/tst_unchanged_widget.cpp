@@ -22,6 +22,7 @@
 #include "support/boxfixture.h"
 #include "support/scriptedprompter.h"
 #include "support/viewfixture.h"
+#include "support/whenmodal.h"
 
 namespace {
 
@@ -39,17 +40,6 @@ public:
         return Answer::Ok;
     }
 };
-
-// Runs `act` on the modal dialog as soon as it is up.
-void whenModal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return whenModal(act);
-        act(modal);
-    });
-}
 
 void typeAndConfirm(const QString& text)
 {

@@ -14,22 +14,11 @@
 
 #include "karv/prompter.h"
 #include "karv/view.h"
+#include "support/whenmodal.h"
 
 namespace {
 
 using Answer = Prompter::Answer;
-
-void whenModal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            whenModal(act);
-            return;
-        }
-        act(modal);
-    });
-}
 
 QString reportOf(int lines)
 {
