@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "karv/russian.h"
-#include "karv/view.h"
+#include "window/russian.h"
+#include "window/view.h"
 
 int main(int argc, char* argv[])
 {

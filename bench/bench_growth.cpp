@@ -13,7 +13,7 @@
 #include "bench/benchsupport.h"
 #include "databox/databox.h"
 #include "karv/karvfile.h"
-#include "karv/view.h"
+#include "window/view.h"
 
 namespace {
 

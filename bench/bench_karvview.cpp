@@ -34,8 +34,8 @@
 #include "bench/benchsupport.h"
 #include "bench/fullkarv.h"
 #include "databox/databox.h"
-#include "karv/russian.h"
-#include "karv/view.h"
+#include "window/russian.h"
+#include "window/view.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "bench/benchsupport.h"
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "output/textoutput.h"
 #include "tests/support/scriptedprompter.h"
 

@@ -9,7 +9,7 @@
 
 #include "bench/benchsupport.h"
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 
 namespace benchkarv {
 

@@ -1,7 +1,7 @@
 // The five add buttons, each putting a new box of its kind at a random place of the free
 // part of the window, and the commands of the box popup menu.
 
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QLineEdit>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the title box, the default button while a box has the focus, dragging boxes, the box
 // popup menus and the double click on a picture.
 
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QAction>
 #include <QCoreApplication>

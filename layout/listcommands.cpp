@@ -1,7 +1,7 @@
 // The list item commands of the list menu, acting on the list box in slot MenuBox, and the
 // output order of the boxes.
 
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 // The counting commands of the main window and the search prompt. Counting reads only the
 // title box; without one the commands do nothing.
 
-#include "karv/view.h"
+#include "window/view.h"
 
 #include "output/counting.h"
 

@@ -1,7 +1,7 @@
 // The text output commands of the main window: the short list, the detailed list and this
 // entry. They ask, build the text in the core and write it; the karv stays as it was.
 
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // to look at the window's layout by eye.
 //   windowshot OUT.png [fixed]
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QApplication>
 #include <QDir>

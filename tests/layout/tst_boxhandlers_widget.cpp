@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/viewfixture.h"
 
 namespace {

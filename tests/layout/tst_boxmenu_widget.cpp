@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/layoutfixture.h"
 
 namespace {

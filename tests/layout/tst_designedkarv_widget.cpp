@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "layout/boxrules.h"
 #include "support/layoutfixture.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "layout/boxrules.h"
 #include "layout/orderen.h"
 #include "support/layoutfixture.h"

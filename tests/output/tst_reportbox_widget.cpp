@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "karv/prompter.h"
-#include "karv/view.h"
+#include "window/prompter.h"
+#include "window/view.h"
 #include "support/whenmodal.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "karv/prompter.h"
+#include "window/prompter.h"
 
 class ScriptedPrompter : public Prompter {
 public:

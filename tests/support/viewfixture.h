@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/boxfixture.h"
 #include "support/scriptedprompter.h"
 

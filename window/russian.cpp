@@ -1,4 +1,4 @@
-#include "karv/russian.h"
+#include "window/russian.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -10,7 +10,7 @@
 
 #include "databox/databox.h"
 #include "databox/twips.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/viewfixture.h"
 
 using viewtest::Window;

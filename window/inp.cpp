@@ -1,4 +1,4 @@
-#include "karv/inp.h"
+#include "window/inp.h"
 
 #include <QLabel>
 #include <QLineEdit>

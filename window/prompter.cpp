@@ -1,4 +1,4 @@
-#include "karv/prompter.h"
+#include "window/prompter.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "databox/twips.h"
-#include "karv/inp.h"
+#include "window/inp.h"
 #include "layout/orderen.h"
 
 QtPrompter::QtPrompter(QWidget* parent) : parent_(parent) {}

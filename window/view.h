@@ -14,7 +14,7 @@
 #include "coder/coder.h"
 #include "karv/karvreplace.h"
 #include "karv/karvstate.h"
-#include "karv/prompter.h"
+#include "window/prompter.h"
 
 class DataBox;
 class QAction;

@@ -10,7 +10,7 @@
 #include "databox/databox.h"
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/rawkarv.h"
 #include "support/scriptedprompter.h"
 

@@ -1,4 +1,4 @@
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QApplication>
 #include <QCloseEvent>

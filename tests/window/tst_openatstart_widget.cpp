@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/caption.h"
 #include "support/boxfixture.h"
 #include "support/scriptedprompter.h"

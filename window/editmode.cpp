@@ -1,6 +1,6 @@
 // Fixing and unfixing the karv, the layout snapshot and the lock password.
 
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -12,9 +12,9 @@
 
 #include "databox/databox.h"
 #include "databox/twips.h"
-#include "karv/inp.h"
+#include "window/inp.h"
 #include "karv/lockpass.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/viewfixture.h"
 #include "support/whenmodal.h"
 

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/caption.h"
 #include "support/viewfixture.h"
 

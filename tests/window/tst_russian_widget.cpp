@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "karv/russian.h"
+#include "window/russian.h"
 
 class TestRussian : public QObject {
     Q_OBJECT

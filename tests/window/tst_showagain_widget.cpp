@@ -16,7 +16,7 @@
 #include <QtTest>
 
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/boxfixture.h"
 #include "support/viewfixture.h"
 

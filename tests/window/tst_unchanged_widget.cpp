@@ -14,10 +14,10 @@
 #include <functional>
 
 #include "databox/databox.h"
-#include "karv/inp.h"
+#include "window/inp.h"
 #include "karv/karvfile.h"
 #include "karv/lockpass.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/caption.h"
 #include "support/boxfixture.h"
 #include "support/scriptedprompter.h"

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "databox/databox.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/caption.h"
 #include "support/filelines.h"
 #include "support/viewfixture.h"

@@ -1,7 +1,7 @@
 // The entry list: selecting, showing and numbering entries, the shared procedures that
 // apply the box table, and the entry commands.
 
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QListWidget>
 #include <QPointer>

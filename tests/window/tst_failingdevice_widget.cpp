@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 
 #include "karv/karvfile.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/filelines.h"
 #include "support/scriptedprompter.h"
 

@@ -12,7 +12,7 @@
 #include "karv/karvfile.h"
 #include "karv/lockpass.h"
 #include "karv/textborder.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/caption.h"
 #include "support/boxfixture.h"
 #include "support/filelines.h"

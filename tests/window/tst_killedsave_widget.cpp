@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "karv/karvfile.h"
-#include "karv/view.h"
+#include "window/view.h"
 #include "support/filelines.h"
 #include "support/scriptedprompter.h"
 

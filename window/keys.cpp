@@ -1,7 +1,7 @@
 // The window's keyboard: the shortcuts of the commands, shown beside them in the menus, the
 // Alt letters of the menu bar, and the modified mark of the caption.
 
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

@@ -1,6 +1,6 @@
 // The document commands: new, save, save as, load, naming, exit, about, and closing.
 
-#include "karv/view.h"
+#include "window/view.h"
 
 #include <QCoreApplication>
 #include <QDir>
