@@ -472,3 +472,18 @@ void View::endProgram()
     ending_ = true;
     close();
 }
+
+bool View::runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change)
+{
+    Q_UNUSED(what);
+    if (!change(s_))
+        return false;
+    s_.Changed = true;
+    showCaption();
+    return true;
+}
+
+void View::tell(const QString& text)
+{
+    lastTold_ = text;
+}

@@ -171,6 +171,16 @@ public:
     // The output order of the boxes.
     void mBoxOrder_Click();
 
+    // The one door for a change of the karv: runs `change` on the state as one step named
+    // `what` (the caption its undo will carry, as "удаление записи"). `change` returns false
+    // when it changed nothing. Returns what `change` returned; a change marks the karv changed.
+    bool runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change);
+
+    // Tells the user, for a few seconds, what a command found or did ("Не найдено: ...").
+    void tell(const QString& text);
+    // The last text told, for tests.
+    const QString& lastTold() const { return lastTold_; }
+
     // The button Enter clicks at the moment: AddKarv, or none while a text box has the focus.
     QPushButton* defaultButton() const { return defaultButton_; }
 
@@ -236,4 +246,5 @@ private:
     bool centred_ = false;
     bool resizing_ = false;
     bool ending_ = false;
+    QString lastTold_;
 };
