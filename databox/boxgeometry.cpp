@@ -106,6 +106,12 @@ void showFor(Layout& l, int kind)
 
 } // namespace
 
+Size emptyFrame(double textWidth, double textHeight)
+{
+    return {std::max(textWidth + 2 * EmptyMargin, EmptyMinWidth),
+            std::max(textHeight + 2 * EmptyMargin, EmptyMinHeight)};
+}
+
 double Larger(double a, double b) { return std::max(std::nearbyint(a), std::nearbyint(b)); }
 
 Layout layOut(const Layout& before, const Input& in, bool Autosize)

@@ -31,6 +31,21 @@ struct Input {
     double listHeight = -1;
 };
 
+// A picture box whose value names no readable picture shows an empty frame in place of the
+// picture, with a short text saying which file it looks for; the frame is sized as a picture
+// would be: the text and a margin round it, and never less than an inch wide and three
+// quarters of an inch high. A fixed-size picture box keeps its own size.
+inline constexpr double EmptyMargin = 120;
+inline constexpr double EmptyMinWidth = 1440;
+inline constexpr double EmptyMinHeight = 1080;
+// A longer file name is cut in the middle to this width.
+inline constexpr double EmptyTextWidth = 2880;
+struct Size {
+    double width = 0, height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+Size emptyFrame(double textWidth, double textHeight);
+
 // The larger of two widths, each rounded to whole twips first.
 double Larger(double a, double b);
 

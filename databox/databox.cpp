@@ -2,12 +2,14 @@
 
 #include "databox/boxkind.h"
 #include "databox/fieldaccessible.h"
+#include "databox/picturefile.h"
 #include "databox/twips.h"
 #include "output/getword.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImageReader>
 #include <QItemSelectionModel>
@@ -142,6 +144,10 @@ void DataBox::place(bool Autosize)
     const QPixmap picture = Pic_ ? Pic_->pixmap() : QPixmap();
     in.pictureWidth = picture.isNull() ? 0 : twips::fromPixels(picture.width(), dpi);
     in.pictureHeight = picture.isNull() ? 0 : twips::fromPixels(picture.height(), dpi);
+    if (pictureMissing_) {
+        in.pictureWidth = emptyFrame_.width;
+        in.pictureHeight = emptyFrame_.height;
+    }
     applyLayout(layOut(geo_, in, Autosize), Autosize);
 }
 
@@ -398,31 +404,65 @@ void DataBox::fillList()
     filling_ = false;
 }
 
-// The value names the picture file with backslashes, relative to the current folder.
-// A file that cannot be read leaves the picture shown before.
+// The value names the picture file with backslashes, relative to the current folder or, when
+// not there, to the picture folder. A value that names no readable picture shows an empty
+// frame that says so, never the picture shown before.
 void DataBox::loadPicture()
 {
     pic();
     pictureKey_ = pictureKey();
-    if (data_.isEmpty()) {
-        Pic_->setPixmap(QPixmap());
+    QImage image;
+    bool unreadable = false;
+    if (!data_.isEmpty()) {
+        // Only a regular file is read: a FIFO would block the window and a device never ends.
+        const picturefile::Found found = picturefile::resolve(data_, pictureFolders());
+        if (found.found) {
+            QImageReader reader(found.path);
+            reader.setDecideFormatFromContent(true);
+            image = reader.read();
+            unreadable = image.isNull();
+        }
+    }
+    pictureMissing_ = !data_.isEmpty() && image.isNull();
+    if (pictureMissing_) {
+        showMissing(unreadable);
+        return;
+    }
+    Pic_->setFrameShape(QFrame::NoFrame);
+    Pic_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette light = Pic_->palette();
+    light.setColor(QPalette::Window, light.color(QPalette::Light));
+    Pic_->setPalette(light);
+    if (image.isNull()) {
+        Pic_->clear();
         Pic_->setAccessibleDescription(QString());
         return;
     }
-    QString path = data_;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString file = QDir::current().absoluteFilePath(path);
-    // Only a regular file is read: a FIFO would block the window and a device never ends.
-    if (!QFileInfo(file).isFile())
-        return;
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (!image.isNull()) {
-        Pic_->setPixmap(QPixmap::fromImage(image));
-        // The picture is an image to assistive technology; its file name describes it.
-        Pic_->setAccessibleDescription(QFileInfo(path).fileName());
-    }
+    Pic_->setPixmap(QPixmap::fromImage(image));
+    // The picture is an image to assistive technology; its file name describes it.
+    Pic_->setAccessibleDescription(picturefile::fileNameOf(data_));
+}
+
+// The empty frame: the frame's own fill, a thin line round it, and the file name it looks
+// for, cut in the middle when long.
+void DataBox::showMissing(bool unreadable)
+{
+    QPalette fill = Pic_->palette();
+    fill.setColor(QPalette::Window, border()->palette().color(QPalette::Window));
+    Pic_->setPalette(fill);
+    Pic_->setFrameShape(QFrame::Box);
+    Pic_->setAlignment(Qt::AlignCenter);
+    const double dpi = twips::dpiOf(this);
+    const QFontMetrics metrics(Pic_->font());
+    QStringList lines = picturefile::missingText(data_, unreadable).split(QLatin1Char('\n'));
+    lines.last() = metrics.elidedText(lines.last(), Qt::ElideMiddle,
+                                      twips::toPixels(boxgeometry::EmptyTextWidth, dpi));
+    const QString text = lines.join(QLatin1Char('\n'));
+    Pic_->setText(text);
+    Pic_->setAccessibleDescription(picturefile::missingDescription(data_, unreadable));
+    const QSize size = metrics.size(0, text);
+    emptyFrame_ = boxgeometry::emptyFrame(twips::fromPixels(size.width(), dpi),
+                                          twips::fromPixels(size.height(), dpi));
 }
 
 void DataBox::applyLayout(const boxgeometry::Layout& layout, bool Autosize)

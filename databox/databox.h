@@ -89,6 +89,10 @@ public:
     int Tall() const;
     void setTall(int tall);
 
+    // A second folder a relative picture value is looked for in, after the current folder:
+    // the folder of the karv file. A picture box shows its picture anew when that changes.
+    void setPictureFolder(const QString& folder);
+
 signals:
     void MouseDown(int Button, int shift, float X, float Y);
     void MouseUp(int Button, int shift, float X, float Y);
@@ -129,6 +133,8 @@ private:
     void fillList();
     void loadPicture();
     QString pictureKey() const;
+    QStringList pictureFolders() const;
+    void showMissing(bool unreadable);
     bool listShows(const QString& value) const;
     void place(bool Autosize);
     void applyLayout(const boxgeometry::Layout& layout, bool Autosize);
@@ -179,6 +185,10 @@ private:
     bool filling_ = false;
     // What the picture shown was loaded from (see pictureKey), empty before the first load.
     QString pictureKey_;
+    QString pictureFolder_;
+    // The value names no readable picture: the frame is empty, sized by emptyFrame_ (twips).
+    bool pictureMissing_ = false;
+    boxgeometry::Size emptyFrame_;
     // True while Refresh puts the value into the edit line or the text area.
     bool putting_ = false;
 

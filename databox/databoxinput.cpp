@@ -6,14 +6,17 @@
 #include "databox/virtualkey.h"
 
 #include <QAbstractScrollArea>
+#include <QDropEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QUrl>
 
 using namespace box;
 
@@ -38,6 +41,18 @@ int keyCodeOf(const QKeyEvent* e)
         return static_cast<int>(e->nativeVirtualKey());
 #endif
     return virtualkey::fromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier);
+}
+
+// A drag of files from the file manager: no text for a field to take in.
+bool carriesFiles(const QEvent* e)
+{
+    const QMimeData* data = static_cast<const QDropEvent*>(e)->mimeData();
+    if (!data || !data->hasUrls())
+        return false;
+    for (const QUrl& url : data->urls())
+        if (!url.isLocalFile())
+            return false;
+    return true;
 }
 
 bool isMouse(QEvent::Type t)
@@ -75,6 +90,11 @@ bool DataBox::eventFilter(QObject* watched, QEvent* event)
     if (isMouse(type)) {
         if (QWidget* source = qobject_cast<QWidget*>(watched))
             return handleMouse(source, static_cast<QMouseEvent*>(event));
+    } else if ((type == QEvent::DragEnter || type == QEvent::DragMove) && carriesFiles(event)) {
+        // Files dragged onto a value control go on to the box, which the main window lets
+        // take a picture file or refuse it; an edit line would type the file's address.
+        event->ignore();
+        return true;
     } else if (watched == Fras_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         return handleFrasKey(static_cast<QKeyEvent*>(event));
     } else if (type == QEvent::FocusIn) {

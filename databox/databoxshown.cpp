@@ -5,6 +5,7 @@
 #include "databox/databox.h"
 
 #include "databox/boxkind.h"
+#include "databox/picturefile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,22 +42,35 @@ void DataBox::showData(const QString& value)
     emit Change();
 }
 
-// What loading the picture depends on: the file, whether it is a regular file, its time and
-// its size. The value and the current folder name the file.
+// What loading the picture depends on: the file found, whether it is a regular file, its
+// time and its size. The value, the current folder and the picture folder name the file.
 QString DataBox::pictureKey() const
 {
     if (data_.isEmpty())
         return QStringLiteral("none");
-    QString path = data_;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QFileInfo info(QDir::current().absoluteFilePath(path));
-    if (!info.isFile())
-        return QStringLiteral("missing ") + info.absoluteFilePath();
+    const picturefile::Found found = picturefile::resolve(data_, pictureFolders());
+    if (!found.found)
+        return QStringLiteral("missing ") + found.path;
+    const QFileInfo info(found.path);
     return QStringLiteral("%1 %2 %3 ")
                .arg(info.lastModified().toMSecsSinceEpoch())
                .arg(info.size())
                .arg(info.metadataChangeTime().toMSecsSinceEpoch())
            + info.absoluteFilePath();
+}
+
+QStringList DataBox::pictureFolders() const
+{
+    return picturefile::searchFolders(QDir::currentPath(), pictureFolder_);
+}
+
+void DataBox::setPictureFolder(const QString& folder)
+{
+    if (folder == pictureFolder_)
+        return;
+    pictureFolder_ = folder;
+    if (boxType_ == KindPicture && Pic_ && pictureKey_ != pictureKey())
+        Refresh(true);
 }
 
 // True when the list shows `value` as fillList leaves it: every item in its place, the

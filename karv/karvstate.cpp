@@ -17,6 +17,7 @@ void KarvState::reset()
     FormHeight = DesignHeight;
     TitleBox = NoTitleBox;
     KarvPath.clear();
+    KarvFolder.clear();
     LockPass.clear();
     Editable = true;
     FormEdit = true;

@@ -95,6 +95,9 @@ struct KarvState {
     QString KarvName = QStringLiteral("New");
     QString KarvPath;
     QString StartDir;
+    // The folder of the karv file last loaded or saved, empty while the karv has none; its
+    // picture folder lies there, and relative picture values are looked for there too.
+    QString KarvFolder;
     bool Changed = false;
     QString SearchWord;
     QString ListBuffer;

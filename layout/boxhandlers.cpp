@@ -107,6 +107,7 @@ void View::connectLayout()
         connect(box, &DataBox::DblClick, this, [this, slot] { Box_DblClick(slot); });
     }
     connect(menuItem("mBoxOrder"), &QAction::triggered, this, &View::mBoxOrder_Click);
+    connectPictures();
 }
 
 void View::Box_MouseDown(int, int, int, float X, float Y)
@@ -147,6 +148,8 @@ bool View::layoutDragEvent(QObject* watched, QEvent* event)
     const bool client = watched == centralWidget();
     if (!client && target < 0)
         return false;
+    if (dragged < 0 && target >= 0 && pictureDragEvent(target, drop))
+        return true;
     const QPoint at = drop->position().toPoint();
     const bool free = !client || centralWidget()->childAt(at) == nullptr;
     if (dragged < 0 || !free || !s_.FormEdit) {
@@ -215,6 +218,7 @@ void View::Box_MouseUp(int slot, int Button, int, float X, float Y)
         s_.MenuBox = static_cast<std::int16_t>(slot);
         popup = menu("mMisk");
     }
+    showPictureItems(slot);
     runBoxMenuItem(prompter_->popup(popup, global));
 }
 
@@ -233,6 +237,8 @@ void View::runBoxMenuItem(const QAction* item)
         {QStringLiteral("mDelItems"), &View::mDelItems_Click},
         {QStringLiteral("mCopyList"), &View::mCopyList_Click},
         {QStringLiteral("mPasteList"), &View::mPasteList_Click},
+        {QStringLiteral("mPicture"), &View::mPicture_Click},
+        {QStringLiteral("mPicture2"), &View::mPicture_Click},
     };
     if (const auto command = commands.value(name)) {
         (this->*command)();

@@ -74,6 +74,9 @@ bool View::SaveTo(const QString& path)
         prompter_->message(QStringLiteral("Не удалось записать файл «%1». Карв не сохранён.")
                                .arg(shownPath(path)),
                            Prompter::Buttons::Ok);
+    } else {
+        s_.KarvFolder = QFileInfo(path).absolutePath();
+        showPictureFolder();
     }
     return written;
 }
@@ -93,6 +96,8 @@ bool View::LoadFrom(const QString& path)
     }
 
     Reset();
+    s_.KarvFolder = QFileInfo(path).absolutePath();
+    showPictureFolder();
     const karvfile::FileFormat format = karvfile::readKarv(file.bytes, s_, cod_, [this] {
         prompter_->message(MigrationText, Prompter::Buttons::Ok);
         mNaming_Click();
@@ -210,8 +215,10 @@ void View::mNaming_Click()
         prompter_->getString(QString(), QStringLiteral("Название карва:"), false);
     if (!name)
         return;
+    const QString oldName = s_.KarvName;
     s_.KarvName = *name;
     showCaption();
+    int moved = 0;
     const QString folder = QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\');
     for (int b = 1; b <= s_.BoxCount; ++b) {
         if (Box(b - 1)->BoxType() != karv::KindPicture)
@@ -219,9 +226,18 @@ void View::mNaming_Click()
         for (int p = 1; p <= s_.EntryCount; ++p) {
             QString& v = s_.Values(s_.EntryOrder(p), b);
             const qsizetype slash = v.indexOf(QLatin1Char('\\'), 2);
-            if (slash >= 0)
+            if (slash >= 0) {
                 v = folder + v.mid(slash);
+                ++moved;
+            }
         }
+    }
+    // The pictures follow their values, when the user lets their folder follow the name; the
+    // boxes then show the values of the new name.
+    if (moved > 0) {
+        offerFolderRename(oldName);
+        if (currentPosition() >= 0)
+            ShowEntry(currentPosition());
     }
 }
 

@@ -117,6 +117,7 @@ void View::Reset()
     for (DataBox* box : boxes_)
         box->setLocked(false);
     s_.reset();
+    showPictureFolder();
     Organize();
     TurnEdit(false);
     {

@@ -19,6 +19,7 @@
 class DataBox;
 class QAction;
 class QCloseEvent;
+class QDropEvent;
 class QKeyEvent;
 class QResizeEvent;
 class QShowEvent;
@@ -171,6 +172,11 @@ public:
     // The output order of the boxes.
     void mBoxOrder_Click();
 
+    // Pictures: "Выбрать картинку…" on the picture box in slot MenuBox, and the filing of a
+    // chosen or dropped picture file for the box in `slot`.
+    void mPicture_Click();
+    void choosePicture(int slot, const QString& file);
+
     // The one door for a change of the karv: runs `change` on the state as one step named
     // `what` (the caption its undo will carry, as "удаление записи"). `change` returns false
     // when it changed nothing. Returns what `change` returned; a change marks the karv changed.
@@ -201,6 +207,13 @@ private:
     void connectLayout();
     // A drag or drop event on the client surface or a box; true when it was handled.
     bool layoutDragEvent(QObject* watched, QEvent* event);
+    // The picture items of the box popups, the drop of a picture file on a box, the picture
+    // folder the boxes look in, and the offer to rename it with the karv.
+    void connectPictures();
+    void showPictureItems(int slot);
+    bool pictureDragEvent(int slot, QDropEvent* drop);
+    void showPictureFolder();
+    void offerFolderRename(const QString& oldName);
     // Runs the command of an item chosen from a box popup menu.
     void runBoxMenuItem(const QAction* item);
     // Moves the title to box number b (or none), the bold face with it, and renumbers the list.

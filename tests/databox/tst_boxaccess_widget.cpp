@@ -133,9 +133,9 @@ void TestBoxAccess::pictureIsAnImageNamedByItsFile()
     QCOMPARE(pic->text(QAccessible::Name), QStringLiteral("Фото"));
     QCOMPARE(pic->text(QAccessible::Description), QStringLiteral("кот.png"));
 
-    // A file that cannot be read leaves the picture shown, and its description, as before.
+    // A file that is not there is no picture, and the description says so.
     s.box->setData(QStringLiteral(".\\Звери\\нет.png"));
-    QCOMPARE(pic->text(QAccessible::Description), QStringLiteral("кот.png"));
+    QCOMPARE(pic->text(QAccessible::Description), QStringLiteral("Нет файла картинки «нет.png»"));
     s.box->setData(QString());
     QCOMPARE(pic->text(QAccessible::Description), QString());
 }

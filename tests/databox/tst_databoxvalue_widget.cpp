@@ -43,7 +43,7 @@ private slots:
     void tooManyItemsAreRefused();
     void otherKindsHaveNoList();
     void retypingAListKeepsTheCurrentItem();
-    void pictureMissingKeepsThePrevious();
+    void pictureMissingShowsAnEmptyFrame();
     void valueControlsCarryTheHeader();
     void settersLayOutAgain_data();
     void settersLayOutAgain();
@@ -315,7 +315,9 @@ void TestBoxValue::retypingAListKeepsTheCurrentItem()
     QVERIFY(box.findChild<QListWidget*>("Lis")->isHidden());
 }
 
-void TestBoxValue::pictureMissingKeepsThePrevious()
+// A value that names no readable picture shows an empty frame in the frame's own fill with
+// the file it looks for, sized as the frame rule says; never the picture shown before.
+void TestBoxValue::pictureMissingShowsAnEmptyFrame()
 {
     // The smallest GIF: one pixel.
     static const unsigned char gif[] = {
@@ -342,14 +344,28 @@ void TestBoxValue::pictureMissingKeepsThePrevious()
     QCOMPARE(pic->pixmap().size(), QSize(20, 10));
     QCOMPARE(border->size(), QSize(24, 14));
     box.setData(".\\missing.bmp");
-    QCOMPARE(pic->pixmap().size(), QSize(20, 10));
+    QVERIFY(pic->pixmap().isNull());
+    QCOMPARE(pic->text(), QString("нет файла\nmissing.bmp"));
+    QCOMPARE(pic->palette().color(QPalette::Window), border->palette().color(QPalette::Window));
+    // The empty frame is the text with its margin, at least an inch by three quarters.
+    const double dpi = box.logicalDpiX();
+    const QSize text = pic->fontMetrics().size(0, pic->text());
+    const boxgeometry::Size frame = boxgeometry::emptyFrame(text.width() * 1440.0 / dpi, text.height() * 1440.0 / dpi);
+    QCOMPARE(pic->size(), QSize(qRound(frame.width * dpi / 1440), qRound(frame.height * dpi / 1440)));
+    QCOMPARE(border->size(), pic->size() + QSize(qRound(60 * dpi / 1440), qRound(60 * dpi / 1440)));
     box.setData(".\\junk.bmp");
-    QCOMPARE(pic->pixmap().size(), QSize(20, 10));
+    QVERIFY(pic->pixmap().isNull());
+    QCOMPARE(pic->text(), QString("не картинка\njunk.bmp"));
     QCOMPARE(box.Data(), QString(".\\junk.bmp"));
     box.setData(".\\b.gif");
     QCOMPARE(pic->pixmap().size(), QSize(1, 1));
+    QCOMPARE(pic->text(), QString());
+    QCOMPARE(pic->palette().color(QPalette::Window), pic->palette().color(QPalette::Light));
+    box.setData(".\\missing.bmp");
     box.setData("");
     QVERIFY(pic->pixmap().isNull());
+    QCOMPARE(pic->text(), QString());
+    QCOMPARE(border->size(), QSize(qRound(60 * dpi / 1440), qRound(60 * dpi / 1440)));
 }
 
 void TestBoxValue::valueControlsCarryTheHeader()

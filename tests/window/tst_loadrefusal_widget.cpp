@@ -249,7 +249,7 @@ void TestLoadRefusal::loneLineEndsComeInAsCrLf()
 }
 
 // Showing an entry whose picture names a FIFO or a folder neither blocks nor reads it: the
-// box behaves as for a missing picture and keeps the one it showed.
+// box behaves as for a missing picture: the empty frame in place of the one it showed.
 void TestLoadRefusal::pictureThatIsNoFileIsMissing()
 {
     Window w;
@@ -278,7 +278,10 @@ void TestLoadRefusal::pictureThatIsNoFileIsMissing()
     w.view->selectPosition(2);
     w.view->selectPosition(3);
     QVERIFY(clock.elapsed() < 1000);
-    QCOMPARE(pic->pixmap().size(), QSize(40, 30));
+    QVERIFY(pic->pixmap().isNull());
+    QCOMPARE(pic->text(), QStringLiteral("нет файла\nfolder.png"));
+    w.view->selectPosition(2);
+    QCOMPARE(pic->text(), QStringLiteral("нет файла\npipe.png"));
 }
 
 void TestLoadRefusal::overlongValueRefusesTheSave()

@@ -135,11 +135,11 @@ void TestShowAgain::changedPictureIsReadAgain()
     k.picture(20, 30);
     k.click(QStringLiteral("Lift"));
     QCOMPARE(k.shownPicture(), QSize(20, 30));
-    // A picture file that is gone leaves the picture shown before, as a refill does.
+    // A picture file that is gone shows the empty frame, as a refill does.
     QVERIFY(QFile::remove(QStringLiteral("New/cat.png")));
     k.click(QStringLiteral("Low"));
     QCOMPARE(k.view.state().EntryOrder(3), 3);
-    QCOMPARE(k.shownPicture(), QSize(20, 30));
+    QCOMPARE(k.shownPicture(), QSize(0, 0));
     k.picture(40, 10);
     k.click(QStringLiteral("Lift"));
     QCOMPARE(k.shownPicture(), QSize(40, 10));

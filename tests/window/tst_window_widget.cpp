@@ -81,7 +81,8 @@ void TestWindow::menuItems_data()
                            << true;
     QTest::newRow("mBox") << "mBox"
                           << QStringList{"mTypesItem Тип", "mHeadItem Заголовок",
-                                         "mListItem Список", "-", "mFront Заглавный",
+                                         "mListItem Список", "-", "mPicture Выбрать картинку…",
+                                         "mFront Заглавный",
                                          "mRenew Обновить", "mDelBox Убрать"}
                           << false;
     QTest::newRow("mTypes") << "mTypes"
@@ -101,7 +102,8 @@ void TestWindow::menuItems_data()
                                           "mDelItems Удалить выделенное", "mCopyList Копировать",
                                           "mPasteList Вставить"}
                            << false;
-    QTest::newRow("mMisk") << "mMisk" << QStringList{"mFront2 Заглавный"} << false;
+    QTest::newRow("mMisk") << "mMisk" << QStringList{"mPicture2 Выбрать картинку…", "mFront2 Заглавный"}
+                           << false;
 }
 
 // Every menu item under its system name with its caption, in order; the box menus are

@@ -1,0 +1,202 @@
+#include "databox/picturefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace picturefile {
+
+namespace {
+
+// `name` inside `folder`, with the value's separators turned into this platform's.
+QString inside(const QString& folder, const QString& name)
+{
+    return QDir::cleanPath(folder + QLatin1Char('/') + localPath(name));
+}
+
+// True when `path` lies below `folder`, not at it and not outside it.
+bool below(const QString& path, const QString& folder)
+{
+    const QString root = QDir::cleanPath(folder);
+    return path.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/'))
+           && path != root;
+}
+
+} // namespace
+
+QString localPath(const QString& value)
+{
+    QString path = value;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+QString fileNameOf(const QString& value)
+{
+    const qsizetype at = std::max(value.lastIndexOf(QLatin1Char('\\')), value.lastIndexOf(QLatin1Char('/')));
+    return value.mid(at + 1);
+}
+
+QString pictureValue(const QString& karvName, const QString& fileName)
+{
+    return QStringLiteral(".\\") + karvName + QLatin1Char('\\') + fileName;
+}
+
+Found resolve(const QString& value, const QStringList& folders)
+{
+    if (value.isEmpty())
+        return {};
+    const QString local = localPath(value);
+    if (QDir::isAbsolutePath(local))
+        return {QDir::cleanPath(local), QFileInfo(local).isFile()};
+    Found first;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = inside(folder, value);
+        if (QFileInfo(path).isFile())
+            return {path, true};
+        if (first.path.isEmpty())
+            first.path = path;
+    }
+    return first;
+}
+
+QStringList searchFolders(const QString& startDir, const QString& karvFolder)
+{
+    QStringList folders{startDir};
+    if (!karvFolder.isEmpty() && QDir::cleanPath(karvFolder) != QDir::cleanPath(startDir))
+        folders << karvFolder;
+    return folders;
+}
+
+QString pictureFolder(const QString& startDir, const QString& karvFolder, const QString& karvName)
+{
+    return inside(karvFolder.isEmpty() ? startDir : karvFolder, karvName);
+}
+
+bool taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString freeName(const QString& wanted, const QStringList& folders)
+{
+    QString name = wanted;
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    auto isFree = [&folders](const QString& candidate) {
+        for (const QString& folder : folders)
+            if (taken(folder + QLatin1Char('/') + candidate))
+                return false;
+        return true;
+    };
+    if (isFree(name))
+        return name;
+    const QFileInfo info(name);
+    QString base = info.completeBaseName();
+    QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    if (base.isEmpty()) {
+        base = name;
+        suffix.clear();
+    }
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+        if (isFree(candidate))
+            return candidate;
+    }
+}
+
+Placed placePicture(const QString& source, const QString& startDir, const QString& karvFolder,
+                    const QString& karvName)
+{
+    Placed r;
+    r.folder = pictureFolder(startDir, karvFolder, karvName);
+    const QFileInfo from(source);
+    if (!from.isFile()) {
+        r.error = Placed::Error::NotAFile;
+        return r;
+    }
+    const QStringList folders = searchFolders(startDir, karvFolder);
+    const QString own = from.fileName();
+    // Already filed: the value for its own name finds this very file.
+    if (!own.contains(QLatin1Char('\\'))) {
+        const Found found = resolve(pictureValue(karvName, own), folders);
+        if (found.found && QFileInfo(found.path).canonicalFilePath() == from.canonicalFilePath()) {
+            r.fileName = own;
+            return r;
+        }
+    }
+    QStringList pictureFolders;
+    for (const QString& folder : folders)
+        pictureFolders << inside(folder, karvName);
+    if (!QDir().mkpath(r.folder) || !QFileInfo(r.folder).isDir()) {
+        r.error = Placed::Error::NoFolder;
+        return r;
+    }
+    // A name taken between the choice and the copy is passed over: the copy never replaces.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = freeName(own, pictureFolders);
+        const QString target = r.folder + QLatin1Char('/') + name;
+        if (QFile::copy(source, target)) {
+            r.fileName = name;
+            r.copied = true;
+            return r;
+        }
+        if (!taken(target))
+            break;
+    }
+    r.error = Placed::Error::NotCopied;
+    return r;
+}
+
+QString dialogFilter(const QList<QByteArray>& readable)
+{
+    static const char* const usual[] = {"bmp", "gif", "jpg", "jpeg", "png", "webp", "tif", "tiff"};
+    QStringList patterns;
+    for (const char* format : usual)
+        for (const QByteArray& r : readable)
+            if (r.compare(format, Qt::CaseInsensitive) == 0) {
+                patterns << QStringLiteral("*.") + QLatin1String(format);
+                break;
+            }
+    return QStringLiteral("Картинки (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString missingText(const QString& value, bool unreadable)
+{
+    return (unreadable ? QStringLiteral("не картинка") : QStringLiteral("нет файла")) + QLatin1Char('\n')
+           + fileNameOf(value);
+}
+
+QString missingDescription(const QString& value, bool unreadable)
+{
+    return (unreadable ? QStringLiteral("Файл «%1» не читается как картинка")
+                       : QStringLiteral("Нет файла картинки «%1»"))
+        .arg(fileNameOf(value));
+}
+
+FolderPlan folderRenames(const QStringList& folders, const QString& oldName, const QString& newName)
+{
+    FolderPlan plan;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString from = inside(folder, oldName);
+        const QString to = inside(folder, newName);
+        // Only a folder of the karv's own, below the folder it is looked for in, ever moves:
+        // an empty or odd name ("..") names that folder or one above it.
+        if (from == to || !below(from, folder) || !below(to, folder) || !QFileInfo(from).isDir())
+            continue;
+        const bool sameFolder = taken(to) && QFileInfo(to).canonicalFilePath() == QFileInfo(from).canonicalFilePath();
+        if (taken(to) && !sameFolder)
+            plan.blocked.append({from, to});
+        else
+            plan.moves.append({from, to});
+    }
+    return plan;
+}
+
+} // namespace picturefile

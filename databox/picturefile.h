@@ -1,0 +1,88 @@
+#pragma once
+// Picture files of a karv: where a picture value is looked for, where a chosen picture is
+// filed, under which name, and what the value then holds. No widget: the window and the box
+// ask these and show the result.
+//
+// A picture value is the relative path ".\" + karv name + "\" + file name, with the
+// backslashes of the karv file. It is looked for in the start folder first and then in the
+// folder of the karv file, so that a karv opened from anywhere finds the pictures beside it.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace picturefile {
+
+// The value with this platform's separators.
+QString localPath(const QString& value);
+
+// The file name a value names: what follows its last separator.
+QString fileNameOf(const QString& value);
+
+// What a picture value stores for `fileName` in the folder of `karvName`, the same text a
+// double click on a picture box stores.
+QString pictureValue(const QString& karvName, const QString& fileName);
+
+struct Found {
+    QString path;        // the file found, or the first place it was looked for
+    bool found = false;  // a regular file is there
+};
+
+// Where `value` names a file: an absolute path as it is; a relative one in each folder of
+// `folders` in turn (empty folders skipped), the first regular file winning. Anything that
+// is no regular file (a folder, a pipe) counts as missing.
+Found resolve(const QString& value, const QStringList& folders);
+
+// The folders a relative value is looked for in: the start folder, then the folder of the
+// karv file when the karv has one (once, when both are the same).
+QStringList searchFolders(const QString& startDir, const QString& karvFolder);
+
+// The karv's picture folder that chosen pictures are copied into: the folder named after the
+// karv beside the karv file, or under the start folder while the karv has no file.
+QString pictureFolder(const QString& startDir, const QString& karvFolder, const QString& karvName);
+
+// True when something of that name is there, a dangling link included.
+bool taken(const QString& path);
+
+// `wanted` if no folder of `folders` holds that name, else the first free of "name (2).ext",
+// "name (3).ext", ... A backslash, which a value reads as a separator, becomes '_'.
+QString freeName(const QString& wanted, const QStringList& folders);
+
+struct Placed {
+    enum class Error { None, NotAFile, NoFolder, NotCopied };
+    Error error = Error::None;
+    QString fileName;  // the name inside the picture folder
+    bool copied = false;
+    QString folder;    // the picture folder the file was meant for
+};
+
+// Files the picture `source` for the karv named `karvName`: when the value for its own name
+// already names this very file (it lies in a picture folder the value is looked for in), it
+// stays where it is; otherwise it is copied into `pictureFolder(...)`, made when missing,
+// under a name free in every picture folder a value is looked for in, so that the copy is
+// what the value finds and no file of the user's is ever replaced.
+Placed placePicture(const QString& source, const QString& startDir, const QString& karvFolder,
+                    const QString& karvName);
+
+// The file dialog's filter for the picture formats the reader reads, out of the usual ones:
+// "Картинки (*.bmp *.gif ...)".
+QString dialogFilter(const QList<QByteArray>& readable);
+
+// What an empty frame says for a value that names no readable picture, and what assistive
+// technology hears of it.
+QString missingText(const QString& value, bool unreadable);
+QString missingDescription(const QString& value, bool unreadable);
+
+// Renaming the karv: the picture folders (one per search folder) to rename with it, each old
+// folder that exists beside no file or folder of the new name.
+struct FolderMove {
+    QString from, to;
+};
+struct FolderPlan {
+    QList<FolderMove> moves;
+    QList<FolderMove> blocked;  // old folders that stay, since the new name is taken
+};
+FolderPlan folderRenames(const QStringList& folders, const QString& oldName, const QString& newName);
+
+} // namespace picturefile
