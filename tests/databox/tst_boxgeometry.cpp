@@ -61,6 +61,8 @@ private slots:
     void visibilityFollowsKind_data();
     void visibilityFollowsKind();
     void largerRoundsBeforeComparing();
+    void emptyFrameHoldsItsText_data();
+    void emptyFrameHoldsItsText();
 };
 
 void TestBoxGeometry::placement_data()
@@ -304,6 +306,27 @@ void TestBoxGeometry::largerRoundsBeforeComparing()
     QCOMPARE(Larger(1700.4, 1700.3), 1700.0);
     QCOMPARE(Larger(599.6, 300), 600.0);
     QCOMPARE(Larger(10, 2500.5), 2500.0);  // halves go to the even neighbour
+}
+
+void TestBoxGeometry::emptyFrameHoldsItsText_data()
+{
+    QTest::addColumn<double>("textWidth");
+    QTest::addColumn<double>("textHeight");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::newRow("short name: the least frame") << 600.0 << 390.0 << 1440.0 << 1080.0;
+    QTest::newRow("long name: text and margin") << 2880.0 << 390.0 << 3120.0 << 1080.0;
+    QTest::newRow("large face") << 1300.0 << 900.0 << 1540.0 << 1140.0;
+}
+
+// The frame of a missing picture is sized as a picture; a fixed-size box keeps its own size.
+void TestBoxGeometry::emptyFrameHoldsItsText()
+{
+    QFETCH(double, textWidth);
+    QFETCH(double, textHeight);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QCOMPARE(emptyFrame(textWidth, textHeight), (Size{width, height}));
 }
 
 QTEST_APPLESS_MAIN(TestBoxGeometry)

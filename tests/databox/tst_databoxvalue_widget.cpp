@@ -366,6 +366,10 @@ void TestBoxValue::pictureMissingShowsAnEmptyFrame()
     QVERIFY(pic->pixmap().isNull());
     QCOMPARE(pic->text(), QString());
     QCOMPARE(border->size(), QSize(qRound(60 * dpi / 1440), qRound(60 * dpi / 1440)));
+    // A picture box of a fixed size keeps it, empty frame or not.
+    box.ChangeAll(KindPicture, "Картинка", ".\\missing.bmp", 1, 800, 600);
+    QCOMPARE(pic->text(), QString("нет файла\nmissing.bmp"));
+    QCOMPARE(pic->size(), QSize(qRound(800 * dpi / 1440), qRound(600 * dpi / 1440)));
 }
 
 void TestBoxValue::valueControlsCarryTheHeader()
