@@ -272,6 +272,7 @@ void TestKarvState::resetKeepsWhatItShould()
     s.ListBuffer = QStringLiteral("буфер");
     s.LockPass = QStringLiteral("$argon2id$...");
     s.KarvPath = QStringLiteral("/tmp/k.txt");
+    s.KarvFolder = QStringLiteral("/tmp");
     s.TitleBox = 1;
     s.Editable = false;
     s.FormEdit = false;
@@ -291,6 +292,7 @@ void TestKarvState::resetKeepsWhatItShould()
     QCOMPARE(int(s.FormHeight), DesignHeight);
     QVERIFY(s.LockPass.isEmpty());
     QVERIFY(s.KarvPath.isEmpty());
+    QVERIFY(s.KarvFolder.isEmpty());
     QVERIFY(s.Editable && s.FormEdit && !s.Changed);
     QVERIFY(s.Values(1, 1).isEmpty());
 }
