@@ -176,13 +176,20 @@ void View::applyFilter()
         return;
     const std::vector<bool> shown = findall::filterShown(s_, boxKinds(), text);
     const int current = currentPosition();
+    bool changed = false;
     for (int p = 1; p < karvList_->count() && p < static_cast<int>(shown.size()); ++p) {
         const bool hide = !shown[static_cast<std::size_t>(p)] && p != current;
         QListWidgetItem* it = karvList_->item(p);
-        if (it->isHidden() != hide)
+        if (it->isHidden() != hide) {
             it->setHidden(hide);
+            changed = true;
+        }
     }
     filtered_ = !text.isEmpty();
+    // Laid out at once: left to the next paint, the list would draw every one of its rows
+    // in that paint, not only those in sight.
+    if (changed)
+        karvList_->doItemsLayout();
 }
 
 // ---- ordering the entries ----
