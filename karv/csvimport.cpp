@@ -277,14 +277,18 @@ Placement placeBoxes(const Table& t)
         return QSize(std::max(value, header), height);
     };
 
-    Placement out;
-    int right = karv::DesignWidth - 2 * Frame;
-    for (;;) {
-        out.places.clear();
+    // The boxes in rows no wider than `right`: their places, the right edge of the widest row
+    // and the window height that holds them.
+    struct Grid {
+        QList<QPoint> places;
+        int widest = 0;
+        int height = 0;
+    };
+    auto grid = [&](int right) {
+        Grid g;
         int x = Left;
         int y = Top;
         int rowHeight = 0;
-        int widest = 0;
         for (const Column& c : t.columns) {
             const QSize s = size(c);
             if (x > Left && x + s.width() > right) {
@@ -292,22 +296,29 @@ Placement placeBoxes(const Table& t)
                 y += rowHeight;
                 rowHeight = 0;
             }
-            out.places << QPoint(x, y);
-            widest = std::max(widest, x + s.width());
+            g.places << QPoint(x, y);
+            g.widest = std::max(g.widest, x + s.width());
             x += s.width() + ColumnGap;
             rowHeight = std::max(rowHeight, s.height() + RowGap);
         }
-        const int bottom = y + rowHeight;
-        const int height = bottom + Caption + Frame;
-        // Too tall for the window the file can record: wider rows, until the width is used up.
-        if (height > karv::MaxTwips && right + 1500 <= karv::MaxTwips - 2 * Frame) {
-            right += 1500;
-            continue;
-        }
-        out.formWidth = std::clamp(widest + 2 * Frame, int{karv::DesignWidth}, int{karv::MaxTwips});
-        out.formHeight = std::clamp(height, int{karv::DesignHeight}, int{karv::MaxTwips});
-        return out;
-    }
+        g.height = y + rowHeight + Caption + Frame;
+        return g;
+    };
+    // Wider rows first, up to what a common screen shows (1280 pixels at 96 DPI), so that a
+    // table of many columns fills the window's breadth before its height; then, when even the
+    // tallest window the file records would not hold them, wider still.
+    constexpr int Screen = 19200;
+    int right = karv::DesignWidth - 2 * Frame;
+    Grid g = grid(right);
+    while (g.height > karv::DesignHeight && right + 1500 <= Screen - 2 * Frame)
+        g = grid(right += 1500);
+    while (g.height > karv::MaxTwips && right + 1500 <= karv::MaxTwips - 2 * Frame)
+        g = grid(right += 1500);
+    Placement out;
+    out.places = g.places;
+    out.formWidth = std::clamp(g.widest + 2 * Frame, int{karv::DesignWidth}, int{karv::MaxTwips});
+    out.formHeight = std::clamp(g.height, int{karv::DesignHeight}, int{karv::MaxTwips});
+    return out;
 }
 
 void fillKarv(const Table& t, const QString& name, karv::KarvState& s)

@@ -55,7 +55,7 @@ struct Table {
 std::variant<Table, QString> readTable(const QByteArray& bytes, Encoding wanted = Encoding::Detect);
 
 // Where the boxes of a table stand, left to right in rows from the top, each under its header;
-// the window grows to hold them.
+// the window grows to hold them, in breadth first.
 struct Placement {
     QList<QPoint> places;   // twips, one per column
     int formWidth = karv::DesignWidth;

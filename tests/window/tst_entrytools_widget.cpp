@@ -156,6 +156,14 @@ void TestEntryTools::filterHidesOnlyRows()
     // A new text narrows afresh.
     viewtest::typeText(w.filter(), QStringLiteral("стихах"));
     QCOMPARE(w.visible(), (QStringList{"000 Форма", "002 Онегин"}));
+    // A value typed in the narrowed list goes to the entry shown, by its real row.
+    QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {},
+                      w.list()->visualItemRect(w.list()->item(2)).center());
+    QCOMPARE(w.current(), 2);
+    w.fras(1)->selectAll();
+    viewtest::typeText(w.fras(1), QStringLiteral("А. С. Пушкин"));
+    QCOMPARE(w.view.state().Values(w.view.state().EntryOrder(2), 2), QStringLiteral("А. С. Пушкин"));
+    QCOMPARE(w.view.state().Values(w.view.state().EntryOrder(1), 2), QStringLiteral("Толстой"));
 }
 
 void TestEntryTools::filterKeepsRealPositions_data()
