@@ -76,7 +76,7 @@ void View::buildEntryTools()
     filter_->installEventFilter(new FilterKeys(filter_, karvList_));
     connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
 
-    auto item = [this](QMenu* m, const char* name, const QString& caption, const QKeySequence& key) {
+    auto item = [](QMenu* m, const char* name, const QString& caption, const QKeySequence& key) {
         auto* a = new QAction(caption, m);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
