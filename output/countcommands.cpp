@@ -54,5 +54,6 @@ void View::Find_Click()
     if (!word)
         return;
     s_.SearchWord = *word;
+    lastFindAll_ = false;
     Next_Click();
 }

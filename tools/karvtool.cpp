@@ -1,8 +1,9 @@
 // karvtool: a karv file seen from the command line, without the window. Reads the file
-// through the program's own reader and writes only to the standard output; it never
-// writes a karv.
+// through the program's own reader and writes only to the standard output; the one karv it
+// writes is a new one made from a CSV table, never over an existing file.
 //   karvtool export FILE.karv --csv|--json
 //   karvtool check FILE.karv
+//   karvtool import FILE.csv --to NEW.karv [--name NAME] [--encoding utf-8|cp1251]
 //   karvtool --help
 #include <QByteArray>
 #include <QFileInfo>
@@ -13,11 +14,14 @@
 #include <optional>
 
 #include "coder/coder.h"
+#include "karv/csvimport.h"
 #include "karv/karvcheck.h"
 #include "karv/karvexport.h"
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
 #include "karv/karvstate.h"
+#include "karv/savefile.h"
+#include "karv/textborder.h"
 
 namespace {
 
@@ -38,6 +42,13 @@ const char* const HelpText =
     "  karvtool check ФАЙЛ.karv           цел ли файл: формат, число полей и записей и\n"
     "                                     первая повреждённая строка; код выхода 0, если\n"
     "                                     файл цел, и 1, если нет или его не прочесть\n"
+    "  karvtool import ТАБЛИЦА.csv --to НОВЫЙ.karv [--name ИМЯ] [--encoding utf-8|cp1251]\n"
+    "                                     новый карв из таблицы CSV: первая строка — заглавия,\n"
+    "                                     по полю на столбец (первый — заглавный), по записи\n"
+    "                                     на строку; кодировка (UTF-8 или Windows-1251) и\n"
+    "                                     разделитель (запятая или точка с запятой)\n"
+    "                                     определяются сами; имя карва — по имени таблицы,\n"
+    "                                     если не дано; существующий файл не заменяется\n"
     "  karvtool --help                    эта справка\n"
     "\n"
     "Вывод идёт на стандартный вывод. Карву старого формата (без строки версии) имя\n"
@@ -160,6 +171,84 @@ int checkKarv(const QString& path)
     return ExitFailed;
 }
 
+// A new karv from a CSV table. Nothing is written unless the whole table goes in, and an
+// existing file is never replaced.
+int importCsv(const QStringList& args)
+{
+    QString source;
+    QString target;
+    QString name;
+    bool named = false;
+    csvimport::Encoding encoding = csvimport::Encoding::Detect;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--to") || a == QLatin1String("--name")
+            || a == QLatin1String("--encoding")) {
+            if (!hasValue)
+                return usage(QStringLiteral("после %1 нужно значение").arg(a));
+            const QString value = args.at(++i);
+            if (a == QLatin1String("--to")) {
+                target = value;
+            } else if (a == QLatin1String("--name")) {
+                name = value;
+                named = true;
+            } else if (value.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0
+                       || value.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0) {
+                encoding = csvimport::Encoding::Utf8;
+            } else if (value.compare(QLatin1String("cp1251"), Qt::CaseInsensitive) == 0
+                       || value.compare(QLatin1String("windows-1251"), Qt::CaseInsensitive) == 0) {
+                encoding = csvimport::Encoding::Cp1251;
+            } else {
+                return usage(QStringLiteral("неизвестная кодировка «%1»: utf-8 или cp1251").arg(value));
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage(QStringLiteral("import не знает ключа %1").arg(a));
+        } else if (source.isEmpty()) {
+            source = a;
+        } else {
+            return usage(QStringLiteral("нужна ровно одна таблица CSV"));
+        }
+    }
+    if (source.isEmpty())
+        return usage(QStringLiteral("нужна таблица CSV"));
+    if (target.isEmpty())
+        return usage(QStringLiteral("import ждёт --to НОВЫЙ.karv"));
+    if (!named)
+        name = QFileInfo(source).completeBaseName();
+
+    auto fail = [&source](const QString& why) {
+        print(stderr, QStringLiteral("karvtool: «%1»: %2. Карв не создан.\n").arg(source, why));
+        return ExitFailed;
+    };
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return fail(QStringLiteral("файл «%1» уже есть, а import его не заменяет").arg(target));
+    if (!textborder::canCarry(name))
+        return fail(QStringLiteral("в имени карва знак, которого карв не хранит"));
+    const karvinput::FileBytes file = karvinput::readFileBytes(source);
+    if (file.refusal)
+        return fail(refusalText(*file.refusal));
+    const auto read = csvimport::readTable(file.bytes, encoding);
+    if (const auto* why = std::get_if<QString>(&read))
+        return fail(*why);
+    const csvimport::Table& table = std::get<csvimport::Table>(read);
+
+    karv::KarvState s;
+    s.reset();
+    csvimport::fillKarv(table, name, s);
+    const Coder cod;
+    const std::optional<QByteArray> bytes = karvfile::writeKarv(s, cod);
+    if (!bytes)
+        return fail(QStringLiteral("таблицу не записать в карв"));
+    if (!savefile::writeWhole(target, *bytes))
+        return fail(QStringLiteral("файл «%1» не записать").arg(target));
+    print(stdout, QStringLiteral("Карв «%1» записан в %2: полей %3, записей %4.\n")
+                      .arg(s.KarvName, target)
+                      .arg(s.BoxCount)
+                      .arg(s.EntryCount));
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,6 +265,8 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("не сказано, что делать"));
 
     const QString command = args.takeFirst();
+    if (command == QLatin1String("import"))
+        return importCsv(args);
     QStringList files;
     QStringList options;
     for (const QString& a : args)

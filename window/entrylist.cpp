@@ -42,6 +42,9 @@ void View::KarvList_Click()
     const int p = currentPosition();
     if (p < 0)
         return;
+    // The entry shown stays in sight, whatever the filter holds.
+    if (QListWidgetItem* it = karvList_->item(p); it && it->isHidden())
+        it->setHidden(false);
     ShowEntry(p);
     s_.FormEdit = p == 0 && s_.Editable;
 }
@@ -55,6 +58,7 @@ void View::freshList()
             text += QLatin1Char(' ') + s_.Values(s_.EntryOrder(p), s_.TitleBox);
         karvList_->item(p)->setText(text);
     }
+    applyFilter();
 }
 
 // A list box that refills takes the focus into its edit line; showing an entry must not

@@ -68,6 +68,7 @@ View::View(QWidget* parent)
     buildControls();
     buildMenus();
     buildKeys();
+    buildEntryTools();
     connectBoxes();
     connectLayout();
     connectOutput();

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "coder/coder.h"
 #include "karv/karvreplace.h"
@@ -187,6 +188,17 @@ public:
     // The last text told, for tests.
     const QString& lastTold() const { return lastTold_; }
 
+    // Beside the specified commands: the search in every box (asked, then the next entry
+    // whose values hold the text), F3 repeating the search that ran last, the filter line of
+    // the entry list, ordering the entries by a box, and a new karv from a CSV table.
+    void mFindAll_Click();
+    void FindAllNext();
+    void searchAgain();
+    void applyFilter();
+    void mSortBy_Click();
+    void mImport_Click();
+    QLineEdit* Filter() const { return filter_; }
+
     // The button Enter clicks at the moment: AddKarv, or none while a text box has the focus.
     QPushButton* defaultButton() const { return defaultButton_; }
 
@@ -236,6 +248,11 @@ private:
     // when nothing was written. `notWritten` ends the message of a failed write.
     bool writeOutput(const output::OutputText& out, const QString& notWritten);
 
+    void buildEntryTools();
+    // Box b's kind as its control has it now, a number box as KindNumber.
+    int boxKind(int b) const;
+    std::vector<int> boxKinds() const;
+
     karv::KarvState s_;
     std::unique_ptr<Prompter> prompter_;
     QRandomGenerator random_;
@@ -260,4 +277,9 @@ private:
     bool resizing_ = false;
     bool ending_ = false;
     QString lastTold_;
+    QLineEdit* filter_ = nullptr;
+    QString findAllWord_;
+    bool lastFindAll_ = false;
+    bool filtered_ = false;
+    QString csvName_ = QStringLiteral("*.csv");
 };

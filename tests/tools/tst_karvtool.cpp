@@ -1,7 +1,9 @@
 // karvtool run as a process: its CSV and JSON exports of a karv with every kind of box, read
-// back by Python's csv and json modules; its check of whole and damaged files; its usage.
+// back by Python's csv and json modules; its check of whole and damaged files; its usage;
+// its import of tables written by Python's csv module, and export -> import -> export.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -108,6 +110,10 @@ private slots:
     void check();
     void usage_data();
     void usage();
+    void importRoundTrip();
+    void importPythonCsv_data();
+    void importPythonCsv();
+    void importRefused();
 
 private:
     QTemporaryDir dir_;
@@ -239,6 +245,102 @@ void TestKarvtool::usage()
         QVERIFY(QString::fromUtf8(r.out).contains("karvtool check ФАЙЛ.karv"));
     else
         QVERIFY(QString::fromUtf8(r.err).contains("karvtool --help"));
+}
+
+// The CSV of a karv, imported as a new karv and exported again, is the same table byte for
+// byte; an existing file is not replaced.
+void TestKarvtool::importRoundTrip()
+{
+    const Run first = karvtool({QStringLiteral("export"), karvPath_, QStringLiteral("--csv")});
+    QCOMPARE(first.code, 0);
+    const QString csvPath = dir_.filePath(QStringLiteral("books.csv"));
+    QVERIFY(writeFile(csvPath, first.out));
+    const QString newPath = dir_.filePath(QStringLiteral("again.karv"));
+    const Run imported = karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to"), newPath,
+                                   QStringLiteral("--name"), QStringLiteral("Книги")});
+    QVERIFY2(imported.code == 0, imported.err.constData());
+    QCOMPARE(QString::fromUtf8(imported.out),
+             QStringLiteral("Карв «Книги» записан в %1: полей 6, записей 2.\n").arg(newPath));
+    const Run second = karvtool({QStringLiteral("export"), newPath, QStringLiteral("--csv")});
+    QCOMPARE(second.code, 0);
+    QCOMPARE(second.out, first.out);
+    const Run check = karvtool({QStringLiteral("check"), newPath});
+    QCOMPARE(check.code, 0);
+    QVERIFY(check.out.contains("Карв: «Книги»"));
+
+    const Run again = karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to"), karvPath_});
+    QCOMPARE(again.code, 1);
+    QVERIFY(QString::fromUtf8(again.err).contains(QStringLiteral("уже есть")));
+    QFile karvFile(karvPath_);
+    QVERIFY(karvFile.open(QIODevice::ReadOnly));
+    QCOMPARE(karvFile.readAll(), karvBytes_);
+}
+
+void TestKarvtool::importPythonCsv_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("delimiter");
+    QTest::newRow("utf-8 with mark, comma") << "utf-8-sig" << ",";
+    QTest::newRow("utf-8, semicolon") << "utf-8" << ";";
+    QTest::newRow("cp1251, semicolon") << "cp1251" << ";";
+    QTest::newRow("cp1251, comma") << "cp1251" << ",";
+}
+
+// Python's csv module writes the table (its own quoting, LF inside a field, CR LF between
+// rows); the import brings every value in and the name from the file.
+void TestKarvtool::importPythonCsv()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, delimiter);
+    const QString csvPath = dir_.filePath(QStringLiteral("polka.csv"));
+    const QString script = QStringLiteral(
+        "import csv, sys\n"
+        "rows = [['Название', 'Автор', 'Год', 'Заметки'],\n"
+        "        ['Война и мир', 'Толстой, Лев', '1869', 'том 1\\nтом 2'],\n"
+        "        ['Онегин', 'Пушкин', '', 'в \"стихах\"; роман'],\n"
+        "        ['Ёлка', '', '2001', '']]\n"
+        "with open(sys.argv[1], 'w', newline='', encoding=sys.argv[2]) as f:\n"
+        "    csv.writer(f, delimiter=sys.argv[3]).writerows(rows)\n");
+    const Run python = run(QStringLiteral(PYTHON3), {QStringLiteral("-c"), script, csvPath, encoding, delimiter});
+    QVERIFY2(python.code == 0, python.err.constData());
+    const QString newPath = dir_.filePath(QStringLiteral("polka.karv"));
+    QFile::remove(newPath);
+    const Run imported = karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to"), newPath});
+    QVERIFY2(imported.code == 0, imported.err.constData());
+
+    const Run json = karvtool({QStringLiteral("export"), newPath, QStringLiteral("--json")});
+    QCOMPARE(json.code, 0);
+    const QJsonObject karv = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(karv.value("name").toString(), QStringLiteral("polka"));
+    QStringList headers, kinds;
+    for (const QJsonValue& b : karv.value("boxes").toArray()) {
+        headers << b.toObject().value("header").toString();
+        kinds << b.toObject().value("kind").toString();
+    }
+    QCOMPARE(headers, QStringList({"Название", "Автор", "Год", "Заметки"}));
+    QCOMPARE(kinds, QStringList({"phrase", "phrase", "number", "text"}));
+    QCOMPARE(rowsOf(karv.value("entries").toArray()),
+             (QList<QStringList>{{"Война и мир", "Толстой, Лев", "1869", "том 1\r\nтом 2"},
+                                 {"Онегин", "Пушкин", "", "в \"стихах\"; роман"},
+                                 {"Ёлка", "", "2001", ""}}));
+}
+
+// A table that cannot become a karv leaves no file behind, and says why.
+void TestKarvtool::importRefused()
+{
+    const QString csvPath = dir_.filePath(QStringLiteral("ragged.csv"));
+    QVERIFY(writeFile(csvPath, "a,b\r\n1,2\r\n3\r\n"));
+    const QString newPath = dir_.filePath(QStringLiteral("ragged.karv"));
+    const Run r = karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to"), newPath});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("karvtool: «%1»: в строке 3 полей 1, а столбцов в заглавии 2. Карв не "
+                            "создан.\n").arg(csvPath));
+    QVERIFY(!QFileInfo::exists(newPath));
+    QCOMPARE(karvtool({QStringLiteral("import"), csvPath}).code, 2);
+    QCOMPARE(karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to")}).code, 2);
+    QCOMPARE(karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to"), newPath,
+                       QStringLiteral("--encoding"), QStringLiteral("koi8")}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(TestKarvtool)

@@ -65,7 +65,8 @@ void TestWindow::menuItems_data()
     QTest::addColumn<bool>("inMenuBar");
     QTest::newRow("mKarv") << "mKarv"
                            << QStringList{"mNew Новый", "mSave Сохранить", "mSaveAs Сохранить как",
-                                          "mLoad Загрузить", "mNaming Назвать", "-",
+                                          "mLoad Загрузить", "mImport Импорт из CSV…",
+                                          "mNaming Назвать", "-",
                                           "mBoxOrder Порядок для вывода",
                                           "mToFileItem Вывод в файл", "-", "mExit Выход"}
                            << true;
@@ -77,6 +78,10 @@ void TestWindow::menuItems_data()
                                << QStringList{"mCount Вхождения", "mEmpty Пустые",
                                               "mFull Непустые", "mStats Отчёт"}
                                << true;
+    QTest::newRow("mEntries") << "mEntries"
+                              << QStringList{"mFindAll Найти везде", "mFilter Фильтр…",
+                                             "mSortBy Упорядочить по полю…"}
+                              << true;
     QTest::newRow("mHelp") << "mHelp" << QStringList{"mAbout О программе", "mReadme Readme .txt"}
                            << true;
     QTest::newRow("mBox") << "mBox"
@@ -107,7 +112,7 @@ void TestWindow::menuItems_data()
 }
 
 // Every menu item under its system name with its caption, in order; the box menus are
-// hidden in the menu bar and only the menu bar's three menus show.
+// hidden in the menu bar and only the menu bar's own menus show.
 void TestWindow::menuItems()
 {
     QFETCH(QString, menu);

@@ -1,0 +1,385 @@
+// The tools over the entries on the real window: the search in every box and F3, the filter
+// line (only hiding rows, every command on real positions), ordering by a box as one
+// command, and the import of a CSV table with its question and refusals.
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "databox/databox.h"
+#include "databox/twips.h"
+#include "window/view.h"
+#include "support/viewfixture.h"
+
+namespace {
+
+using Answer = Prompter::Answer;
+
+// Title, author, year (a number box), notes (a text box): five books, position = row.
+const QByteArray Books =
+    "Название,Автор,Год,Заметки\r\n"
+    "Война и мир,Толстой,1869,\"эпопея\nчетыре тома\"\r\n"
+    "Онегин,Пушкин,1833,роман в стихах\r\n"
+    "Анна Каренина,Толстой,1877,\r\n"
+    "Ёлка,Зощенко,,рассказ\r\n"
+    "Вий,Гоголь,1835,повесть\r\n";
+
+struct Window : viewtest::Window {
+    QTemporaryDir dir;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return QString();
+        return path;
+    }
+
+    // Imports the table through the menu command, the dialog answered with its path.
+    void import(const QByteArray& bytes, const QString& name = QStringLiteral("полка.csv"))
+    {
+        ask->files.enqueue(write(name, bytes));
+        view.mImport_Click();
+    }
+
+    QLineEdit* filter() { return view.findChild<QLineEdit*>(QStringLiteral("Filter")); }
+    int current() { return view.currentPosition(); }
+    // The list texts of the rows the filter leaves in sight.
+    QStringList visible()
+    {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i)
+            if (!list()->item(i)->isHidden())
+                out << list()->item(i)->text();
+        return out;
+    }
+    QString title(int p) { return view.state().Values(view.state().EntryOrder(p), 1); }
+    void press(const char* action) { view.findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
+};
+
+} // namespace
+
+class TestEntryTools : public QObject {
+    Q_OBJECT
+private slots:
+    void findAllNamesTheBox();
+    void f3RepeatsTheLastSearch();
+    void filterHidesOnlyRows();
+    void filterKeepsRealPositions_data();
+    void filterKeepsRealPositions();
+    void filterCountsAndNumbersTheWholeKarv();
+    void filterPlacedInsideTheList();
+    void filterKeys();
+    void sortByNumberAndText();
+    void sortRefusedWhenFixed();
+    void importAsksFirstAndShows();
+    void importRefusedKeepsTheKarv();
+};
+
+void TestEntryTools::findAllNamesTheBox()
+{
+    Window w;
+    w.import(Books);
+    w.ask->strings.enqueue(QStringLiteral("ТОЛСТОЙ"));
+    w.press("mFindAll");
+    QCOMPARE(w.current(), 1);
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Найдено в поле «Автор», запись 001"));
+    QCOMPARE(w.ask->requests.last().label, QStringLiteral("Искать во всех полях:"));
+    // The second line of a text box, е for ё and ё for е.
+    w.ask->strings.enqueue(QStringLiteral("четыре"));
+    w.view.mFindAll_Click();
+    QCOMPARE(w.current(), 1);
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Найдено в поле «Заметки», запись 001"));
+    w.ask->strings.enqueue(QStringLiteral("елка"));
+    w.view.mFindAll_Click();
+    QCOMPARE(w.current(), 4);
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Найдено в поле «Название», запись 004"));
+    w.ask->strings.enqueue(QStringLiteral("1835"));
+    w.view.mFindAll_Click();
+    QCOMPARE(w.current(), 5);
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Найдено в поле «Год», запись 005"));
+    // Not found: the selection stays and the user is told; no beep, no message box.
+    const int messages = w.ask->messages.size();
+    w.ask->strings.enqueue(QStringLiteral("Чехов"));
+    w.view.mFindAll_Click();
+    QCOMPARE(w.current(), 5);
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Не найдено: «Чехов»"));
+    QCOMPARE(w.ask->messages.size(), messages);
+    // A closed prompt searches nothing.
+    w.view.mFindAll_Click();
+    QCOMPARE(w.current(), 5);
+}
+
+void TestEntryTools::f3RepeatsTheLastSearch()
+{
+    Window w;
+    w.import(Books);
+    w.ask->strings.enqueue(QStringLiteral("толстой"));
+    w.view.mFindAll_Click();
+    QCOMPARE(w.current(), 1);
+    w.press("NextKey");
+    QCOMPARE(w.current(), 3);
+    w.press("NextKey");
+    QCOMPARE(w.current(), 1);
+    // After Find the key repeats the title search: "о" in the titles of 2 ("Онегин"), not in
+    // the author of 3.
+    w.ask->strings.enqueue(QStringLiteral("он"));
+    QTest::mouseClick(w.button(QStringLiteral("Find")), Qt::LeftButton);
+    QCOMPARE(w.current(), 2);
+    w.press("NextKey");
+    QCOMPARE(w.current(), 2);   // the only title holding it
+    QCOMPARE(w.ask->beeps, 0);
+    // The Next button keeps searching titles after a search in every box.
+    w.ask->strings.enqueue(QStringLiteral("Гоголь"));
+    w.view.mFindAll_Click();
+    QCOMPARE(w.current(), 5);
+    QTest::mouseClick(w.button(QStringLiteral("Next")), Qt::LeftButton);
+    QCOMPARE(w.current(), 2);
+}
+
+void TestEntryTools::filterHidesOnlyRows()
+{
+    Window w;
+    w.import(Books);
+    const QStringList all = w.items();
+    viewtest::typeText(w.filter(), QStringLiteral("толс"));
+    QCOMPARE(w.visible(), (QStringList{"000 Форма", "001 Война и мир", "003 Анна Каренина"}));
+    QCOMPARE(w.items(), all);
+    viewtest::typeText(w.filter(), QStringLiteral("той 18"));
+    QCOMPARE(w.visible(), (QStringList{"000 Форма"}));
+    w.filter()->clear();
+    QCOMPARE(w.visible(), all);
+    // A new text narrows afresh.
+    viewtest::typeText(w.filter(), QStringLiteral("стихах"));
+    QCOMPARE(w.visible(), (QStringList{"000 Форма", "002 Онегин"}));
+    // A value typed in the narrowed list goes to the entry shown, by its real row.
+    QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {},
+                      w.list()->visualItemRect(w.list()->item(2)).center());
+    QCOMPARE(w.current(), 2);
+    w.fras(1)->selectAll();
+    viewtest::typeText(w.fras(1), QStringLiteral("А. С. Пушкин"));
+    QCOMPARE(w.view.state().Values(w.view.state().EntryOrder(2), 2), QStringLiteral("А. С. Пушкин"));
+    QCOMPARE(w.view.state().Values(w.view.state().EntryOrder(1), 2), QStringLiteral("Толстой"));
+}
+
+void TestEntryTools::filterKeepsRealPositions_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("titles");   // the whole karv's titles after it
+    QTest::addColumn<int>("selected");
+    // The filter "толстой" shows 1 and 3; position 3 is selected.
+    QTest::newRow("DelKarv") << "DelKarv"
+                             << QStringList{"Война и мир", "Онегин", "Ёлка", "Вий"} << 3;
+    QTest::newRow("Lift") << "Lift"
+                          << QStringList{"Война и мир", "Анна Каренина", "Онегин", "Ёлка", "Вий"} << 2;
+    QTest::newRow("Low") << "Low"
+                         << QStringList{"Война и мир", "Онегин", "Ёлка", "Анна Каренина", "Вий"} << 4;
+    QTest::newRow("AddKarv") << "AddKarv"
+                             << QStringList{"Война и мир", "Онегин", "Анна Каренина", "", "Ёлка", "Вий"} << 4;
+}
+
+// Every entry command acts on the entry selected in the narrowed list by its real place.
+void TestEntryTools::filterKeepsRealPositions()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, titles);
+    QFETCH(int, selected);
+    Window w;
+    w.import(Books);
+    viewtest::typeText(w.filter(), QStringLiteral("толстой"));
+    QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {},
+                      w.list()->visualItemRect(w.list()->item(3)).center());
+    QCOMPARE(w.current(), 3);
+    QCOMPARE(w.box(0)->Data(), QStringLiteral("Анна Каренина"));
+    w.click(command);
+    QStringList now;
+    for (int p = 1; p <= w.view.state().EntryCount; ++p)
+        now << w.title(p);
+    QCOMPARE(now, titles);
+    QCOMPARE(w.current(), selected);
+    QVERIFY(!w.list()->item(selected)->isHidden());
+    QCOMPARE(w.box(0)->Data(), w.title(selected));
+    QVERIFY(w.view.state().Changed);
+}
+
+// Hidden rows still count: the numbers, the count of Next's right button and the short list
+// cover the whole karv.
+void TestEntryTools::filterCountsAndNumbersTheWholeKarv()
+{
+    Window w;
+    w.import(Books);
+    viewtest::typeText(w.filter(), QStringLiteral("Пушкин"));
+    QCOMPARE(w.visible(), (QStringList{"000 Форма", "002 Онегин"}));
+    w.ask->strings.enqueue(QStringLiteral("и"));
+    w.click(QStringLiteral("Find"));
+    QCOMPARE(w.current(), 1);   // a hidden entry found by the title search is shown
+    QVERIFY(!w.list()->item(1)->isHidden());
+    w.ask->messages.clear();
+    w.view.Next_RightPress();
+    QCOMPARE(w.ask->messages.last().text, QStringLiteral("Найдено 4 случаев."));
+}
+
+// The line stands inside the list's frame, above its rows: the list, the buttons and the
+// window keep their places and size.
+void TestEntryTools::filterPlacedInsideTheList()
+{
+    Window w;
+    QListWidget* list = w.list();
+    const QRect expected(twips::toPixels(120, list), twips::toPixels(840, list),
+                         twips::toPixels(1935, list), twips::toPixels(4935, list));
+    QCOMPARE(list->geometry(), expected);
+    QLineEdit* line = w.filter();
+    QVERIFY(line && line->isVisible());
+    QCOMPARE(line->parentWidget(), list);
+    QVERIFY(list->rect().contains(line->geometry()));
+    QVERIFY(list->viewport()->geometry().top() >= line->geometry().bottom());
+    QCOMPARE(line->placeholderText(), QStringLiteral("Фильтр…"));
+    const double width = w.view.outerWidth();
+    const double height = w.view.outerHeight();
+    viewtest::typeText(line, QStringLiteral("x"));
+    QCOMPARE(w.view.outerWidth(), width);
+    QCOMPARE(w.view.outerHeight(), height);
+    // The first entry is not under the line.
+    w.import(Books);
+    QVERIFY(list->visualItemRect(list->item(0)).top() >= 0);
+}
+
+void TestEntryTools::filterKeys()
+{
+    Window w;
+    w.import(Books);
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    w.list()->setFocus();
+    w.press("mFilter");
+    QCOMPARE(QApplication::focusWidget(), w.filter());
+    viewtest::typeText(w.filter(), QStringLiteral("вий"));
+    const int entries = w.view.state().EntryCount;
+    QTest::keyClick(w.filter(), Qt::Key_Return);
+    QCOMPARE(int(w.view.state().EntryCount), entries);   // Enter added no entry
+    QCOMPARE(QApplication::focusWidget(), w.list());
+    w.filter()->setFocus();
+    QTest::keyClick(w.filter(), Qt::Key_Escape);
+    QVERIFY(w.filter()->text().isEmpty());
+    QCOMPARE(w.visible().size(), 6);
+}
+
+void TestEntryTools::sortByNumberAndText()
+{
+    Window w;
+    w.import(Books);
+    w.view.selectPosition(2);   // "Онегин"
+    w.view.state().Changed = false;
+    w.ask->choices.enqueue(QStringLiteral("mSortUp(3)"));
+    w.press("mSortBy");
+    QStringList now;
+    for (int p = 1; p <= 5; ++p)
+        now << w.title(p);
+    // 1833, 1835, 1869, 1877, then the empty year.
+    QCOMPARE(now, (QStringList{"Онегин", "Вий", "Война и мир", "Анна Каренина", "Ёлка"}));
+    QCOMPARE(w.items().mid(1, 2), (QStringList{"001 Онегин", "002 Вий"}));
+    QCOMPARE(w.current(), 1);   // the entry shown stays shown
+    QCOMPARE(w.box(0)->Data(), QStringLiteral("Онегин"));
+    QVERIFY(w.view.state().Changed);
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Записи упорядочены по полю «Год»."));
+
+    w.ask->choices.enqueue(QStringLiteral("mSortDown(2)"));
+    w.view.mSortBy_Click();
+    now.clear();
+    for (int p = 1; p <= 5; ++p)
+        now << w.title(p);
+    // Authors by the Russian alphabet, backwards; the two Толстой keep their order.
+    QCOMPARE(now, (QStringList{"Война и мир", "Анна Каренина", "Онегин", "Ёлка", "Вий"}));
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Записи упорядочены по полю «Автор», по убыванию."));
+    // Again the same way: nothing changes.
+    w.view.state().Changed = false;
+    w.ask->choices.enqueue(QStringLiteral("mSortDown(2)"));
+    w.view.mSortBy_Click();
+    QVERIFY(!w.view.state().Changed);
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Записи уже стоят в этом порядке."));
+    // No choice: nothing.
+    w.view.mSortBy_Click();
+    QVERIFY(!w.view.state().Changed);
+}
+
+void TestEntryTools::sortRefusedWhenFixed()
+{
+    Window w;
+    w.import(Books);
+    w.click(QStringLiteral("Locker"));
+    QVERIFY(!w.view.state().Editable);
+    const int popups = w.ask->popups.size();
+    w.ask->choices.enqueue(QStringLiteral("mSortUp(1)"));
+    w.view.mSortBy_Click();
+    QCOMPARE(w.ask->popups.size(), popups);
+    QCOMPARE(w.title(1), QStringLiteral("Война и мир"));
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Карв зафиксирован: порядок записей не меняется."));
+}
+
+void TestEntryTools::importAsksFirstAndShows()
+{
+    Window w;
+    w.view.AddFrase_Click();
+    QVERIFY(w.view.state().Changed);
+    // Cancel to the question: no dialog, nothing changes.
+    w.ask->answers.enqueue(Answer::Cancel);
+    w.press("mImport");
+    QCOMPARE(w.ask->messages.last().text, QStringLiteral("Карв был изменён. Сохранить?"));
+    QCOMPARE(w.ask->messages.last().buttons, Prompter::Buttons::YesNoCancel);
+    QVERIFY(w.ask->fileRequests.isEmpty());
+    QCOMPARE(int(w.view.state().BoxCount), 1);
+
+    w.ask->answers.enqueue(Answer::No);
+    w.import(Books);
+    QCOMPARE(w.ask->fileRequests.last().name, QStringLiteral("*.csv"));
+    QCOMPARE(w.ask->fileRequests.last().save, false);
+    const karv::KarvState& s = w.view.state();
+    QCOMPARE(int(s.BoxCount), 4);
+    QCOMPARE(int(s.EntryCount), 5);
+    QCOMPARE(s.KarvName, QStringLiteral("полка"));
+    QVERIFY(s.Editable);
+    QVERIFY(s.Changed);
+    QVERIFY(s.KarvPath.isEmpty());
+    QCOMPARE(w.items(), (QStringList{"000 Форма", "001 Война и мир", "002 Онегин",
+                                     "003 Анна Каренина", "004 Ёлка", "005 Вий"}));
+    QCOMPARE(w.box(0)->Header(), QStringLiteral("Название"));
+    QCOMPARE(w.box(2)->Length(), 500);   // the year is a number box
+    QCOMPARE(w.box(3)->BoxType(), int(karv::KindText));
+    for (int slot = 0; slot < 4; ++slot)
+        QVERIFY(w.box(slot)->isVisible());
+    QVERIFY(!w.box(4)->isVisible());
+    QVERIFY(w.view.windowTitle().startsWith(QStringLiteral("Карв \"полка\"")));
+    w.view.selectPosition(1);
+    QCOMPARE(w.box(3)->Data(), QStringLiteral("эпопея\r\nчетыре тома"));
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Импортировано из «полка.csv»: полей 4, записей 5."));
+}
+
+void TestEntryTools::importRefusedKeepsTheKarv()
+{
+    Window w;
+    w.import(Books);
+    w.view.state().Changed = false;
+    const karv::KarvState before = w.view.state();
+    const QStringList items = w.items();
+    w.import("a,b\r\n1,2\r\n3\r\n", QStringLiteral("ragged.csv"));
+    QCOMPARE(w.ask->messages.last().text,
+             QStringLiteral("Таблица «%1» не импортирована: в строке 3 полей 1, а столбцов в "
+                            "заглавии 2. Карв остался прежним.")
+                 .arg(QDir::toNativeSeparators(w.dir.filePath(QStringLiteral("ragged.csv")))));
+    QCOMPARE(w.items(), items);
+    QVERIFY(w.view.state().Values == before.Values);
+    QCOMPARE(w.view.state().KarvName, before.KarvName);
+    QVERIFY(!w.view.state().Changed);
+    // A file that cannot be opened.
+    w.ask->files.enqueue(w.dir.filePath(QStringLiteral("нет.csv")));
+    w.view.mImport_Click();
+    QVERIFY(w.ask->messages.last().text.startsWith(QStringLiteral("Не удалось открыть файл")));
+    QCOMPARE(w.items(), items);
+}
+
+QTEST_MAIN(TestEntryTools)
+#include "tst_entrytools_widget.moc"
