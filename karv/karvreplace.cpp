@@ -459,6 +459,9 @@ void forceNamedWay(bool on)
 Outcome replaceFile(const QString& path, const QByteArray& bytes, const Options& options)
 {
     const Names n = namesFor(path);
+    // What a killed save of this file left is taken back first, whichever way this one takes.
+    removeLeftover(n.work);
+    removeLeftover(n.workBackup);
     struct stat old {};
     const bool exists = ::lstat(n.file.constData(), &old) == 0;
     if (!exists && errno != ENOENT)

@@ -72,8 +72,10 @@ QByteArray encode(const QString& name)
     out.reserve(name.size());
     qsizetype from = 0;
     for (qsizetype i = 0; i <= name.size(); ++i) {
+        // The low half of a pair that decode() made of a valid sequence is no carried byte.
         const bool carried = i < name.size() && name.at(i).unicode() >= CarriedFirst
-                             && name.at(i).unicode() <= CarriedLast;
+                             && name.at(i).unicode() <= CarriedLast
+                             && !(i > 0 && name.at(i - 1).isHighSurrogate());
         if (!carried && i < name.size())
             continue;
         out += QFile::encodeName(name.mid(from, i - from));
@@ -88,8 +90,10 @@ QString shown(const QString& name)
 {
     QString out;
     out.reserve(name.size());
-    for (const QChar c : name) {
-        if (c.unicode() >= CarriedFirst && c.unicode() <= CarriedLast)
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() >= CarriedFirst && c.unicode() <= CarriedLast
+            && !(i > 0 && name.at(i - 1).isHighSurrogate()))
             out += textborder::fromCp1251(QByteArray(1, static_cast<char>(c.unicode() - 0xDC00)));
         else
             out += c;
