@@ -76,6 +76,8 @@ bool View::SaveTo(const QString& path)
 // can hold is dropped, and the user is told once, after the load.
 bool View::LoadFrom(const QString& path)
 {
+    // Known as it was before the read: a write during the read is then a change on disk.
+    const fileguard::Known before = fileguard::knownNow(path);
     karvinput::FileBytes file = karvinput::readFileBytes(path);
     if (!file.refusal && !karvinput::looksLikeKarv(file.bytes, cod_))
         file.refusal = karvinput::Refusal::NotAKarv;
@@ -92,7 +94,7 @@ bool View::LoadFrom(const QString& path)
         return s_.KarvName;
     });
     file.bytes.clear();
-    known_ = fileguard::knownNow(path);
+    known_ = before;
     const std::vector<karvinput::Dropped> dropped =
         karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
     showCaption();
@@ -190,7 +192,7 @@ bool View::mayOverwrite(const QString& path)
 
 void View::holdFile(const QString& path)
 {
-    if (!heldFile_.isEmpty() && fileguard::knownNow(heldFile_).path != fileguard::knownNow(path).path)
+    if (!heldFile_.isEmpty() && fileguard::lockName(heldFile_) != fileguard::lockName(path))
         fileguard::releaseLock(heldFile_);
     heldFile_ = path;
     if (path.isEmpty())
