@@ -1,6 +1,7 @@
 #include "karv/karvreplace.h"
 
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -202,20 +203,23 @@ bool readAll(int fd, qint64 size, QByteArray& into)
 
 // Gives the new file behind `fd` the owner, group, mode and extended attributes (the ACLs
 // among them) of `old`; false when one of them cannot be given, so the old file is to be
-// written in place instead.
+// written in place instead. Each is tried even after one failed, for a copy that takes what
+// it can.
 bool takeAttributes(int fd, const QByteArray& file, const struct stat& old)
 {
+    bool all = true;
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return false;
+    // The owner first: a change of owner clears the set-id bits that the mode then restores.
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
         && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return false;
+        all = false;
     if (::fchmod(fd, old.st_mode & 07777) != 0)
-        return false;
+        all = false;
     const ssize_t size = ::llistxattr(file.constData(), nullptr, 0);
     if (size < 0)
-        return errno == ENOTSUP;
+        return all && errno == ENOTSUP;
     QByteArray names(size, '\0');
     const ssize_t got = ::llistxattr(file.constData(), names.data(), static_cast<size_t>(size));
     if (got < 0)
@@ -225,17 +229,15 @@ bool takeAttributes(int fd, const QByteArray& file, const struct stat& old)
         if (name.isEmpty())
             continue;
         const ssize_t length = ::lgetxattr(file.constData(), name.constData(), nullptr, 0);
-        if (length < 0)
-            return false;
-        QByteArray value(length, '\0');
-        const ssize_t read =
-            ::lgetxattr(file.constData(), name.constData(), value.data(), static_cast<size_t>(length));
-        if (read < 0)
-            return false;
-        if (::fsetxattr(fd, name.constData(), value.constData(), static_cast<size_t>(read), 0) != 0)
-            return false;
+        QByteArray value(std::max<ssize_t>(length, 0), '\0');
+        const ssize_t read = length < 0 ? -1
+                                        : ::lgetxattr(file.constData(), name.constData(),
+                                                      value.data(), static_cast<size_t>(length));
+        if (read < 0
+            || ::fsetxattr(fd, name.constData(), value.constData(), static_cast<size_t>(read), 0) != 0)
+            all = false;
     }
-    return true;
+    return all;
 }
 
 // What stands in the way of keeping a backup, before anything is written.
@@ -382,7 +384,7 @@ struct Save {
     {
         Descriptor d(::open(n.file.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
         if (d.fd < 0)
-            return fail(errno == EACCES ? EACCES : errno);
+            return fail(errno);
         struct stat st {};
         QByteArray content;
         if (::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode))

@@ -388,6 +388,8 @@ void TestKarvReplace::groupOfTheUserIsKept()
     QCOMPARE(statOf(foreign).st_ino, foreignInode);
     QCOMPARE(contentOf(foreign), New);
     QCOMPARE(contentOf(foreign + '~'), Old);
+    // The copy takes what it can: the mode, though not the group.
+    QCOMPARE(statOf(foreign + '~').st_mode & 07777, 0664u);
 }
 
 // A user attribute and an access ACL go with the file. The ACL is built as the kernel keeps
