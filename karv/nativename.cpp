@@ -1,6 +1,7 @@
 #include "karv/nativename.h"
 
 #include <QFile>
+#include <dirent.h>
 
 #include "karv/textborder.h"
 
@@ -99,6 +100,31 @@ QString shown(const QString& name)
             out += c;
     }
     return out;
+}
+
+QString found(const QString& name)
+{
+    if (!name.contains(QChar::ReplacementCharacter))
+        return name;
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash >= 0 ? name.left(slash) : QStringLiteral(".");
+    const QString base = name.mid(slash + 1);
+    DIR* dir = ::opendir(encode(folder.isEmpty() ? QStringLiteral("/") : folder).constData());
+    if (!dir)
+        return name;
+    QString match;
+    int matches = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray entry(e->d_name);
+        if (QFile::decodeName(entry) == base) {
+            match = decode(entry);
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    if (matches != 1)
+        return name;
+    return (slash >= 0 ? name.left(slash + 1) : QString()) + match;
 }
 
 } // namespace nativename

@@ -18,4 +18,9 @@ QByteArray encode(const QString& name);
 // usually are.
 QString shown(const QString& name);
 
+// A name that came through Qt's own decoding (a file dialog), which turns bytes that are not
+// UTF-8 into U+FFFD: the one file of its folder that decodes to it, under its real bytes, or
+// the name as it was when there is none or more than one.
+QString found(const QString& name);
+
 } // namespace nativename

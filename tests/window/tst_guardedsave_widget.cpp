@@ -285,7 +285,15 @@ void TestGuardedSave::nameThatIsNotUtf8Opens()
     QCOMPARE(other.ask->texts(), QStringList{});
     QCOMPARE(other.view.state().EntryCount, 1);
 
-    // Qt's own decoding of that name names another file; the message shows it readably.
+    // The open dialog passes the name as Qt decodes it, which has lost the bytes: the one file
+    // of the folder that decodes so is the one opened.
+    viewtest::Window fromDialog;
+    fromDialog.ask->files.enqueue(QFile::decodeName(native));
+    fromDialog.view.mLoad_Click();
+    QCOMPARE(fromDialog.ask->texts(), QStringList{});
+    QCOMPARE(fromDialog.view.state().EntryCount, 1);
+
+    // A name of no file there is refused; the message shows it readably.
     viewtest::Window third;
     third.view.openAtStart(nativename::decode(QFile::encodeName(w.dir.path()) + "/\xEA\xE0.karv"));
     QCOMPARE(third.ask->texts(),
