@@ -66,6 +66,13 @@ bool noSupport(int error)
            || error == EXDEV;
 }
 
+// An unnamed file that cannot be made or named: some file systems and security policies
+// refuse them with EPERM, and the named way may still work there.
+bool noUnnamed(int error)
+{
+    return noSupport(error) || error == ENOENT || error == EPERM;
+}
+
 // The names one save works with, all beside the file a link leads to.
 struct Names {
     QByteArray file;
@@ -283,21 +290,21 @@ struct Save {
     {
         Descriptor d(::open(n.folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
         if (d.fd < 0)
-            return noSupport(errno) ? Way::Named : fail(errno);
+            return noUnnamed(errno) ? Way::Named : fail(errno);
         if (exists && !takeAttributes(d.fd, n.file, old))
             return Way::InPlace;
         if (!writeSynced(d.fd, bytes, options.wrap))
             return fail(errno);
         if (!exists) {
             if (linkUnnamed(d.fd, n.file) != 0)
-                return noSupport(errno) || errno == ENOENT ? Way::Named : fail(errno);
+                return noUnnamed(errno) ? Way::Named : fail(errno);
             return done();
         }
         if (plan.wanted && plan.loss == BackupLoss::None) {
             if (plan.exists && ::unlink(n.backup.constData()) != 0) {
                 loseBackup(BackupLoss::Failed, reasonOf(errno));
             } else if (linkUnnamed(d.fd, n.backup) != 0) {
-                if (noSupport(errno) || errno == ENOENT)
+                if (noUnnamed(errno))
                     return Way::Named;
                 loseBackup(BackupLoss::Failed, reasonOf(errno));
             } else if (exchange(n.backup, n.file) == 0) {
@@ -311,7 +318,7 @@ struct Save {
         // No backup: the new file replaces the old one in one rename.
         removeLeftover(n.work);
         if (linkUnnamed(d.fd, n.work) != 0)
-            return noSupport(errno) || errno == ENOENT ? Way::Named : fail(errno);
+            return noUnnamed(errno) ? Way::Named : fail(errno);
         if (::rename(n.work.constData(), n.file.constData()) != 0) {
             const int error = errno;
             ::unlink(n.work.constData());
