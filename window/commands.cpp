@@ -210,7 +210,8 @@ void View::mLoad_Click()
     if (!chosen)
         return;
     filesName_ = *chosen;
-    loadChosen(*chosen);
+    // The dialog hands over a name that is not UTF-8 with its bytes replaced.
+    loadChosen(nativename::found(*chosen));
 }
 
 // LoadFrom tells the user why a file was refused. A karv open in another window is loaded
