@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "karv/nativename.h"
 #include "window/russian.h"
 #include "window/view.h"
 
@@ -27,7 +28,14 @@ int main(int argc, char* argv[])
 
     View view;
     view.show();
-    if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
-        view.openAtStart(files.front());
+    // The name as the system passed it: Qt's own decoding loses bytes that are not UTF-8.
+    if (!parser.positionalArguments().isEmpty()) {
+        for (int i = 1; i < argc; ++i) {
+            if (argv[i][0] != '-' || qstrcmp(argv[i], "-") == 0) {
+                view.openAtStart(nativename::decode(QByteArray(argv[i])));
+                break;
+            }
+        }
+    }
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "karv/nativename.h"
 #include "karv/textborder.h"
 
 #ifdef Q_OS_UNIX
@@ -34,7 +35,7 @@ struct Descriptor {
 
 FileBytes readRegular(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativename::encode(path);
     Descriptor d;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     do

@@ -1,16 +1,20 @@
 #pragma once
-// Writing a file whole: the new content goes beside the old file and replaces it only once
-// every byte is on disk, so a write that fails leaves the old file as it was.
+// Writing a text output whole: the new content replaces the old file only once every byte is
+// on disk, so a write that fails leaves the old file as it was. A text output keeps no
+// backup, but it keeps the read-only, link and owner rules of the karv's own save.
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
+
+#include "karv/karvreplace.h"
 
 namespace savefile {
 
-// True when `bytes` are now the whole content of `path`. `beforeReplace`, when given, runs
-// once the new content is on disk and just before it takes the old file's place.
-bool writeWhole(const QString& path, const QByteArray& bytes,
-                const std::function<void()>& beforeReplace = {});
+// What became of writing `bytes` as the whole content of `path`.
+karvreplace::Outcome writeOutput(const QString& path, const QByteArray& bytes,
+                                 const karvreplace::DeviceWrap& wrap = {});
+
+// True when `bytes` are now the whole content of `path`.
+bool writeWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace savefile

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "databox/databox.h"
+#include "karv/nativename.h"
 #include "karv/savefile.h"
 #include "output/textoutput.h"
 
@@ -41,7 +42,7 @@ void View::connectOutput()
 
 // A text the code page cannot carry is not written at all, before any file is chosen; a
 // file is replaced only once the new one is written whole, so a failed write leaves the
-// old one as it was.
+// old one as it was. A read-only file is not replaced, and the message says why.
 bool View::writeOutput(const output::OutputText& out, const QString& notWritten)
 {
     if (out.unwritable) {
@@ -55,14 +56,14 @@ bool View::writeOutput(const output::OutputText& out, const QString& notWritten)
     if (!chosen)
         return false;
     tofileName_ = *chosen;
-    const bool written = savefile::writeWhole(*chosen, output::fileBytes(out.text));
-    if (!written) {
-        prompter_->message(QStringLiteral("Не удалось записать файл «%1». ")
-                                   .arg(QDir::toNativeSeparators(*chosen))
-                               + notWritten,
-                           Prompter::Buttons::Ok);
+    const karvreplace::Outcome written = savefile::writeOutput(*chosen, output::fileBytes(out.text));
+    if (!written.written) {
+        prompter_->message(
+            karvreplace::failureMessage(
+                written, QDir::toNativeSeparators(nativename::shown(*chosen)), notWritten),
+            Prompter::Buttons::Ok);
     }
-    return written;
+    return written.written;
 }
 
 void View::mShortList_Click()

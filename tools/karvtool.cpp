@@ -22,6 +22,7 @@
 #include "karv/karvstate.h"
 #include "karv/savefile.h"
 #include "karv/textborder.h"
+#include "karv/nativename.h"
 
 namespace {
 
@@ -116,7 +117,9 @@ Loaded load(const QByteArray& bytes, const QString& path, const Coder& cod)
     Loaded l;
     l.state.reset();
     l.format = karvfile::readKarv(bytes, l.state, cod,
-                                  [&path] { return QFileInfo(path).completeBaseName(); });
+                                  [&path] {
+                                      return QFileInfo(nativename::shown(path)).completeBaseName();
+                                  });
     l.dropped = karvinput::cleanLoaded(l.state, l.format == karvfile::FileFormat::Current).size();
     return l;
 }
@@ -126,7 +129,8 @@ int exportKarv(const QString& path, bool csv)
     const Coder cod;
     const Input in = readInput(path, cod);
     if (in.refusal) {
-        print(stderr, QStringLiteral("karvtool: «%1»: %2\n").arg(path, refusalText(*in.refusal)));
+        print(stderr, QStringLiteral("karvtool: «%1»: %2\n")
+                          .arg(nativename::shown(path), refusalText(*in.refusal)));
         return ExitFailed;
     }
     const Loaded l = load(in.bytes, path, cod);
@@ -141,7 +145,7 @@ int exportKarv(const QString& path, bool csv)
 
 int checkKarv(const QString& path)
 {
-    print(stdout, QStringLiteral("Файл: %1\n").arg(path));
+    print(stdout, QStringLiteral("Файл: %1\n").arg(nativename::shown(path)));
     const Coder cod;
     const Input in = readInput(path, cod);
     if (in.refusal) {
@@ -255,7 +259,7 @@ int main(int argc, char** argv)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << nativename::decode(QByteArray(argv[i]));
 
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         print(stdout, QString::fromUtf8(HelpText));

@@ -10,7 +10,8 @@
 #include "databox/databox.h"
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
-#include "karv/savefile.h"
+#include "karv/karvreplace.h"
+#include "karv/nativename.h"
 #include "karv/savename.h"
 
 namespace {
@@ -22,22 +23,7 @@ const QString MigrationText = QStringLiteral(
 
 QString shownPath(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
-}
-
-// The file a save is about to replace is copied to NAME.karv~ first, over the copy of the
-// save before. Without a regular file there is nothing to keep; a copy that cannot be made
-// does not stop the save.
-void keepPrevious(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return;
-    const QString backup = karvfile::backupName(path);
-    const QFileInfo old(backup);
-    if (old.exists() && !old.isFile())
-        return;
-    QFile::remove(backup);
-    QFile::copy(path, backup);
+    return QDir::toNativeSeparators(nativename::shown(path));
 }
 
 } // namespace
@@ -64,21 +50,27 @@ bool View::SaveTo(const QString& path)
         prompter_->message(karvinput::tooLargeToSaveMessage(), Prompter::Buttons::Ok);
         return false;
     }
-    // The old file becomes the backup in the same step that puts the new one in its place;
-    // where the file system cannot do that, the old file is copied to the backup first.
-    const std::optional<bool> exchanged =
-        karvreplace::replaceExchanging(path, *bytes, karvfile::backupName(path), saveDevice_);
-    const bool written = exchanged ? *exchanged
-                                   : savefile::writeWhole(path, *bytes, [&path] { keepPrevious(path); });
-    if (!written) {
-        prompter_->message(QStringLiteral("Не удалось записать файл «%1». Карв не сохранён.")
-                               .arg(shownPath(path)),
+    // The old file becomes the backup; the file keeps its links, owner and attributes, and a
+    // read-only one is not replaced.
+    karvreplace::Options options;
+    options.wrap = saveDevice_;
+    const karvreplace::Outcome out = karvreplace::replaceFile(path, *bytes, options);
+    if (!out.written) {
+        prompter_->message(karvreplace::failureMessage(out, shownPath(path),
+                                                       QStringLiteral("Карв не сохранён.")),
                            Prompter::Buttons::Ok);
-    } else {
-        s_.KarvFolder = QFileInfo(path).absolutePath();
-        showPictureFolder();
+        return false;
     }
-    return written;
+    s_.KarvFolder = QFileInfo(path).absolutePath();
+    showPictureFolder();
+    known_ = fileguard::knownNow(path);
+    if (out.backupLoss == karvreplace::BackupLoss::None) {
+        backupLossTold_.clear();
+    } else if (backupLossTold_ != out.backup) {
+        backupLossTold_ = out.backup;
+        prompter_->message(karvreplace::backupLossMessage(out), Prompter::Buttons::Ok);
+    }
+    return true;
 }
 
 // Only a regular file that plainly holds a karv is read; any other is refused with a word,
@@ -86,6 +78,8 @@ bool View::SaveTo(const QString& path)
 // can hold is dropped, and the user is told once, after the load.
 bool View::LoadFrom(const QString& path)
 {
+    // Known as it was before the read: a write during the read is then a change on disk.
+    const fileguard::Known before = fileguard::knownNow(path);
     karvinput::FileBytes file = karvinput::readFileBytes(path);
     if (!file.refusal && !karvinput::looksLikeKarv(file.bytes, cod_))
         file.refusal = karvinput::Refusal::NotAKarv;
@@ -104,6 +98,7 @@ bool View::LoadFrom(const QString& path)
         return s_.KarvName;
     });
     file.bytes.clear();
+    known_ = before;
     const std::vector<karvinput::Dropped> dropped =
         karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
     showCaption();
@@ -147,6 +142,7 @@ void View::mNew_Click()
     if (!askToSave())
         return;
     Reset();
+    holdFile(QString());
     prompter_->message(QStringLiteral("Как назвать карв?"), Prompter::Buttons::Ok);
     mNaming_Click();
 }
@@ -157,9 +153,10 @@ void View::mSave_Click()
         mSaveAs_Click();
         return;
     }
-    if (!SaveTo(s_.KarvPath))
+    if (!mayOverwrite(s_.KarvPath) || !SaveTo(s_.KarvPath))
         return;
     s_.Changed = false;
+    holdFile(s_.KarvPath);
     prompter_->message(QStringLiteral("Сохранено успешно."), Prompter::Buttons::Ok);
 }
 
@@ -172,10 +169,40 @@ void View::mSaveAs_Click()
         return;
     filesName_ = karvfile::withKarvExtension(*chosen);
     s_.KarvPath = filesName_;
-    if (!SaveTo(s_.KarvPath))
+    if (!mayOverwrite(s_.KarvPath) || !SaveTo(s_.KarvPath))
         return;
     s_.Changed = false;
+    holdFile(s_.KarvPath);
     prompter_->beep();
+}
+
+bool View::mayOverwrite(const QString& path)
+{
+    if (!fileguard::changedOnDisk(known_, path))
+        return true;
+    switch (prompter_->message(fileguard::changedOnDiskQuestion(shownPath(path)),
+                               Prompter::Buttons::OverwriteSaveAsCancel)) {
+    case Prompter::Answer::Yes:
+        return true;
+    case Prompter::Answer::No:
+        mSaveAs_Click();
+        return false;
+    case Prompter::Answer::Ok:
+    case Prompter::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void View::holdFile(const QString& path)
+{
+    if (!heldFile_.isEmpty() && fileguard::lockName(heldFile_) != fileguard::lockName(path))
+        fileguard::releaseLock(heldFile_);
+    heldFile_ = path;
+    if (path.isEmpty())
+        known_.reset();
+    else if (!fileguard::lockHolder(path))
+        fileguard::takeLock(path);
 }
 
 void View::mLoad_Click()
@@ -187,13 +214,22 @@ void View::mLoad_Click()
     if (!chosen)
         return;
     filesName_ = *chosen;
-    loadChosen(*chosen);
+    // The dialog hands over a name that is not UTF-8 with its bytes replaced.
+    loadChosen(nativename::found(*chosen));
 }
 
-// LoadFrom tells the user why a file was refused.
+// LoadFrom tells the user why a file was refused. A karv open in another window is loaded
+// here too only when the user says so.
 void View::loadChosen(const QString& path)
 {
-    LoadFrom(path);
+    if (const std::optional<fileguard::Holder> holder = fileguard::lockHolder(path)) {
+        if (prompter_->message(fileguard::heldElsewhereQuestion(shownPath(path), *holder),
+                               Prompter::Buttons::YesNo)
+            != Prompter::Answer::Yes)
+            return;
+    }
+    if (LoadFrom(path))
+        holdFile(path);
 }
 
 // A file named on the command line (a double click on a karv) loads as if it had been

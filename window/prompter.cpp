@@ -85,16 +85,38 @@ QMessageBox::StandardButton scrolledMessage(const QString& title, const QString&
     return chosen;
 }
 
+// The question before overwriting a file changed on disk: buttons that say what they do.
+Prompter::Answer namedChoice(const QString& title, const QString& text, QWidget* parent)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    QPushButton* overwrite = box.addButton(QStringLiteral("Перезаписать"), QMessageBox::AcceptRole);
+    overwrite->setObjectName(QStringLiteral("Overwrite"));
+    QPushButton* saveAs = box.addButton(QStringLiteral("Сохранить как"), QMessageBox::ActionRole);
+    saveAs->setObjectName(QStringLiteral("SaveAs"));
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(overwrite);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return Prompter::Answer::Yes;
+    if (box.clickedButton() == saveAs)
+        return Prompter::Answer::No;
+    return Prompter::Answer::Cancel;
+}
+
 } // namespace
 
 Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& text,
                                            Buttons buttons)
 {
+    if (buttons == Buttons::OverwriteSaveAsCancel)
+        return namedChoice(title, text, parent_);
     QList<QMessageBox::StandardButton> order;
     switch (buttons) {
     case Buttons::Ok: order = {QMessageBox::Ok}; break;
     case Buttons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
     case Buttons::YesNoCancel:
+    case Buttons::OverwriteSaveAsCancel:
         order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
     }

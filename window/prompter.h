@@ -19,7 +19,8 @@ class orderen;
 
 class Prompter {
 public:
-    enum class Buttons { Ok, YesNo, YesNoCancel };
+    // OverwriteSaveAsCancel: "Перезаписать" answers Yes, "Сохранить как" No.
+    enum class Buttons { Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel };
     enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompter() = default;

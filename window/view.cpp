@@ -78,7 +78,11 @@ View::View(QWidget* parent)
     Form_Load();
 }
 
-View::~View() = default;
+// A closed window holds its karv no longer.
+View::~View()
+{
+    holdFile(QString());
+}
 
 void View::setPrompter(std::unique_ptr<Prompter> prompter)
 {

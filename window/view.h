@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "coder/coder.h"
+#include "karv/fileguard.h"
 #include "karv/karvreplace.h"
 #include "karv/karvstate.h"
 #include "window/prompter.h"
@@ -238,6 +239,11 @@ private:
     QList<QWidget*> tabChain() const;
     void applyTabOrder();
     void loadChosen(const QString& path);
+    // Before a save to `path`: true when it may go on. A file changed on disk since this window
+    // read or wrote it is overwritten only when the user says so; "Сохранить как" runs mSaveAs.
+    bool mayOverwrite(const QString& path);
+    // The window now holds the karv file `path` (empty: none): its lock moves with it.
+    void holdFile(const QString& path);
     void focusBox(int slot);
     void applyFormat(int b);
     bool fillBox(int slot, const QString& value, bool showing = false);
@@ -273,6 +279,12 @@ private:
     // they report back then is no change by the user.
     bool showing_ = false;
     karvreplace::DeviceWrap saveDevice_;
+    // The karv file as this window last read or wrote it, and the file whose lock it holds.
+    std::optional<fileguard::Known> known_;
+    QString heldFile_;
+    // The file whose save was last told that it could keep no backup: told once, not at
+    // every save.
+    QString backupLossTold_;
     bool centred_ = false;
     bool resizing_ = false;
     bool ending_ = false;

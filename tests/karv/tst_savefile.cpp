@@ -1,10 +1,13 @@
 // Writing a file whole: a write that cannot finish leaves the old file as it was and is
 // reported as failed, however small it is.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "karv/savefile.h"
 #include "support/filelines.h"
@@ -16,6 +19,7 @@ private slots:
     void replacesTheOldFile();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void outputKeepsTheFileRules();
 };
 
 void TestSaveFile::replacesTheOldFile()
@@ -58,6 +62,31 @@ void TestSaveFile::failedWriteKeepsTheOldFile()
     QVERIFY(!written);
     QCOMPARE(filetest::contentOf(path), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
+}
+
+// A text output keeps no backup, but the karv's rules for the file: a read-only one is refused
+// with its reason, a second name of the file sees the new text, a link stays a link.
+void TestSaveFile::outputKeepsTheFileRules()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    const QString second = dir.filePath(QStringLiteral("second name.txt"));
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    QVERIFY(savefile::writeWhole(out, "old"));
+    QCOMPARE(::link(QFile::encodeName(out).constData(), QFile::encodeName(second).constData()), 0);
+    QVERIFY(QFile::link(out, link));
+
+    QVERIFY(savefile::writeWhole(link, "new"));
+    QCOMPARE(filetest::contentOf(second), QByteArray("new"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{"link.txt", "out.txt", "second name.txt"}));
+
+    QVERIFY(QFile::setPermissions(out, QFileDevice::ReadOwner));
+    const karvreplace::Outcome o = savefile::writeOutput(out, "newer");
+    QVERIFY(!o.written);
+    QCOMPARE(o.reason, karvreplace::Reason::ReadOnlyFile);
+    QCOMPARE(filetest::contentOf(second), QByteArray("new"));
 }
 
 QTEST_APPLESS_MAIN(TestSaveFile)

@@ -269,8 +269,11 @@ void TestOutputCommands::failedWriteKeepsTheOldFile()
     }
 
     QCOMPARE(contentOf(w.path(QStringLiteral("plain"))), QByteArray("old"));
-    const QString failed = QStringLiteral("Не удалось записать файл «%1». ")
-                               .arg(QDir::toNativeSeparators(target))
+    // The message names the reason.
+    const QString failed = QStringLiteral("Не удалось записать файл «%1»: %2. ")
+                               .arg(QDir::toNativeSeparators(target),
+                                    sizeLimit ? QStringLiteral("файл больше, чем разрешено записывать")
+                                              : QStringLiteral("такой папки нет"))
                            + notWritten;
     QCOMPARE(w.ask->texts().last(), failed);
     QVERIFY(!w.ask->texts().join('|').contains(QStringLiteral("Вывод успеш")));

@@ -164,7 +164,8 @@ private:
         switch (buttons) {
         case Buttons::Ok: return Answer::Ok;
         case Buttons::YesNo: return Answer::No;
-        case Buttons::YesNoCancel: return Answer::Cancel;
+        case Buttons::YesNoCancel:
+        case Buttons::OverwriteSaveAsCancel: return Answer::Cancel;
         }
         return Answer::Cancel;
     }

@@ -8,8 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <unistd.h>
 
 #include "karv/karvfile.h"
 
@@ -114,6 +117,7 @@ private slots:
     void importPythonCsv_data();
     void importPythonCsv();
     void importRefused();
+    void nameThatIsNotUtf8();
 
 private:
     QTemporaryDir dir_;
@@ -341,6 +345,27 @@ void TestKarvtool::importRefused()
     QCOMPARE(karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to")}).code, 2);
     QCOMPARE(karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to"), newPath,
                        QStringLiteral("--encoding"), QStringLiteral("koi8")}).code, 2);
+}
+
+// A karv under an old Windows-1251 name on a UTF-8 system is checked under its own bytes, and
+// its name is shown readably. The shell passes the bytes as they are.
+void TestKarvtool::nameThatIsNotUtf8()
+{
+    const QByteArray native = QFile::encodeName(dir_.path()) + "/\xEA\xE0\xF0\xE2.karv";
+    QVERIFY(QFile::copy(karvPath_, dir_.filePath(QStringLiteral("plain.karv"))));
+    QCOMPARE(::rename(QFile::encodeName(dir_.filePath(QStringLiteral("plain.karv"))).constData(),
+                      native.constData()),
+             0);
+    const auto unlink = qScopeGuard([&] { ::unlink(native.constData()); });
+    const Run r = run(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec \"$0\" check \"$1/$(printf '\\352\\340\\360\\342').karv\""),
+                       QStringLiteral(KARVTOOL), dir_.path()});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(QString::fromUtf8(r.out).startsWith(
+                 QStringLiteral("Файл: %1/карв.karv\n").arg(dir_.path())),
+             r.out.constData());
+    QVERIFY(QString::fromUtf8(r.out).contains(QStringLiteral("Цел: да")));
 }
 
 QTEST_GUILESS_MAIN(TestKarvtool)

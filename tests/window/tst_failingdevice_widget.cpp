@@ -7,6 +7,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "karv/fileguard.h"
 #include "karv/karvfile.h"
 #include "window/view.h"
 #include "support/filelines.h"
@@ -81,7 +82,13 @@ struct Window {
             s.Values(p, 1) += QStringLiteral(" (изменена)");
     }
 
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    // The files of the folder but the window's lock, which is its own business.
+    QStringList files() const
+    {
+        QStringList all = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        all.removeAll(QFileInfo(fileguard::lockName(file)).fileName());
+        return all;
+    }
 
     // One save through mSave; true when it was reported written.
     bool save()
@@ -93,16 +100,16 @@ struct Window {
     }
 
     // A failed save: the old file as it was, alone in its folder, the karv still changed and
-    // the one message shown.
-    void checkFailed(const QString& at)
+    // the one message shown, with the reason when the system gave one.
+    void checkFailed(const QString& at, const QString& why = QString())
     {
         const char* where = qPrintable(at);
         QVERIFY2(contentOf(file) == saved, where);
         QVERIFY2(files() == QStringList{QStringLiteral("k.karv")}, where);
         QVERIFY2(view.state().Changed, where);
         QVERIFY2(ask->texts()
-                     == QStringList{QStringLiteral("Не удалось записать файл «%1». Карв не сохранён.")
-                                        .arg(QDir::toNativeSeparators(file))},
+                     == QStringList{QStringLiteral("Не удалось записать файл «%1»%2. Карв не сохранён.")
+                                        .arg(QDir::toNativeSeparators(file), why)},
                  where);
     }
 };
@@ -191,7 +198,8 @@ void TestFailingDevice::diskFullAtTheCommit()
     for (qint64 limit : {qint64(0), qint64(1), size / 2, size - 1}) {
         const bool ok = limited(limit);
         QVERIFY2(!ok, qPrintable(QString::number(limit)));
-        w.checkFailed(QStringLiteral("disk full at %1 of %2 bytes").arg(limit).arg(size));
+        w.checkFailed(QStringLiteral("disk full at %1 of %2 bytes").arg(limit).arg(size),
+                      QStringLiteral(": файл больше, чем разрешено записывать"));
         if (QTest::currentTestFailed())
             break;
     }

@@ -1,7 +1,9 @@
 // Saves killed outright. A child process, the real window offscreen, saves a large karv over
 // an existing one again and again, two contents in turn, and is killed with SIGKILL at a
 // random moment. The file is then one of the two whole, and nothing else is left beside it
-// but the copy of the previous save. ORDOLIN_KILLS sets the number of kills (12 by default).
+// but the copy of the previous save, whole as well. On the way taken without unnamed files a
+// kill may leave that way's work file, of a fixed name, and nothing else; the next save takes
+// it back. ORDOLIN_KILLS sets the number of kills (12 by default) on each way.
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -10,6 +12,7 @@
 #include <cstdio>
 
 #include "karv/karvfile.h"
+#include "karv/karvreplace.h"
 #include "window/view.h"
 #include "support/filelines.h"
 #include "support/scriptedprompter.h"
@@ -19,6 +22,7 @@ namespace {
 using filetest::contentOf;
 
 const char* const ChildFlag = "--save-until-killed";
+const char* const NamedFlag = "--named";
 
 // A karv of about a megabyte; `variant` tells the two contents apart.
 void makeLarge(View& view, int variant)
@@ -57,6 +61,7 @@ int saveUntilKilled(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString path = QString::fromLocal8Bit(argv[2]);
+    karvreplace::forceNamedWay(argc > 3 && qstrcmp(argv[3], NamedFlag) == 0);
     View view;
     view.setPrompter(std::make_unique<ScriptedPrompter>());
     View other;
@@ -80,11 +85,20 @@ class TestKilledSave : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+    void killedSaveLeavesAWholeFile_data();
     void killedSaveLeavesAWholeFile();
 };
 
+void TestKilledSave::killedSaveLeavesAWholeFile_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("exchanging") << false;
+    QTest::newRow("named work file") << true;
+}
+
 void TestKilledSave::killedSaveLeavesAWholeFile()
 {
+    QFETCH(bool, named);
     const int kills = qEnvironmentVariableIsSet("ORDOLIN_KILLS")
                           ? qEnvironmentVariableIntValue("ORDOLIN_KILLS")
                           : 12;
@@ -97,6 +111,8 @@ void TestKilledSave::killedSaveLeavesAWholeFile()
     QRandomGenerator random(QRandomGenerator::global()->generate());
     int sawOlder = 0;
     int sawNewer = 0;
+    int sawWork = 0;
+    const QStringList workNames = {QStringLiteral(".k.karv.save"), QStringLiteral(".k.karv~.save")};
     for (int kill = 0; kill < kills; ++kill) {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -106,7 +122,10 @@ void TestKilledSave::killedSaveLeavesAWholeFile()
 
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildFlag), file});
+        QStringList args{QString::fromLatin1(ChildFlag), file};
+        if (named)
+            args << QString::fromLatin1(NamedFlag);
+        child.start(QCoreApplication::applicationFilePath(), args);
         QVERIFY(child.waitForStarted());
         // Killed at any moment of the saves that follow the first, spread over three of them.
         QVERIFY2(child.waitForReadyRead(60000), "the child did not start saving");
@@ -124,19 +143,33 @@ void TestKilledSave::killedSaveLeavesAWholeFile()
         (now == older ? sawOlder : sawNewer)++;
         QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.removeAll(QStringLiteral("k.karv~"));
+        if (named) {
+            const qsizetype before = left.size();
+            for (const QString& work : workNames)
+                left.removeAll(work);
+            sawWork += left.size() < before;
+        }
         QVERIFY2(left == QStringList{QStringLiteral("k.karv")},
                  qPrintable(at + QStringLiteral(": left beside it: ") + left.join(u' ')));
         if (QFile::exists(backup)) {
             const QByteArray copy = contentOf(backup);
             QVERIFY2(copy == older || copy == newer, qPrintable(at + QStringLiteral(": a torn copy")));
         }
+        // The next save on the same way takes back what the kill left.
+        karvreplace::forceNamedWay(named);
+        QVERIFY(karvreplace::replaceFile(file, now).written);
+        karvreplace::forceNamedWay(false);
+        const QStringList after = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(after == (QStringList{QStringLiteral("k.karv"), QStringLiteral("k.karv~")}),
+                 qPrintable(at + QStringLiteral(": after the next save: ") + after.join(u' ')));
     }
-    qInfo("%d kills: %d left the older content, %d the newer", kills, sawOlder, sawNewer);
+    qInfo("%d kills: %d left the older content, %d the newer, %d the work file", kills, sawOlder,
+          sawNewer, sawWork);
 }
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], ChildFlag) == 0)
+    if (argc >= 3 && qstrcmp(argv[1], ChildFlag) == 0)
         return saveUntilKilled(argc, argv);
     QApplication app(argc, argv);
     TestKilledSave test;

@@ -41,9 +41,13 @@ struct Window : viewtest::Window {
         view.Box(0)->setData(QStringLiteral("Анна"));
     }
     QString path(const QString& name) const { return dir.filePath(name); }
+    // The folder's names but the window's lock files.
     QStringList files() const
     {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList all = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs
+                                                     | QDir::NoDotAndDotDot);
+        all.removeIf([](const QString& name) { return name.startsWith(QLatin1String(".~lock.")); });
+        return all;
     }
     void saveAs(const QString& name)
     {
@@ -138,7 +142,8 @@ void TestSaving::previousFileIsKept()
     QCOMPARE(contentOf(backup), contentOf(file));
 }
 
-// A folder where the copy would go is left alone, and the karv is saved all the same.
+// A folder where the copy would go is left alone, and the karv is saved all the same; the
+// user is told once that no copy was kept, not at every save.
 void TestSaving::backupInTheWayStopsNoSave()
 {
     Window w;
@@ -149,7 +154,14 @@ void TestSaving::backupInTheWayStopsNoSave()
     QVERIFY(!w.view.state().Changed);
     QVERIFY(QFileInfo(w.path(QStringLiteral("k.karv~"))).isDir());
     QVERIFY(contentOf(w.path(QStringLiteral("k.karv"))).size() > 0);
-    QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Сохранено успешно.")});
+    const QString lost = QStringLiteral("Карв сохранён, но копия прежнего файла («%1») не "
+                                        "сохранена: под этим именем не обычный файл.")
+                             .arg(w.path(QStringLiteral("k.karv~")));
+    QCOMPARE(w.ask->texts(), (QStringList{lost, QStringLiteral("Сохранено успешно.")}));
+    w.view.Box(0)->setData(QStringLiteral("Вера"));
+    w.view.mSave_Click();
+    QCOMPARE(w.ask->texts(), (QStringList{lost, QStringLiteral("Сохранено успешно."),
+                                          QStringLiteral("Сохранено успешно.")}));
 }
 
 // The mark follows Changed once the window comes to rest; the caption text is as before.

@@ -1,0 +1,157 @@
+#include "karv/fileguard.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "karv/nativename.h"
+
+namespace fileguard {
+
+namespace {
+
+const QByteArray LockMark = "ordolin-lock";
+
+// The name with its links resolved; a name that does not exist yet keeps its own.
+QString resolved(const QString& path)
+{
+    const QByteArray native = nativename::encode(path);
+    char real[PATH_MAX];
+    if (::realpath(native.constData(), real))
+        return nativename::decode(QByteArray(real));
+    return nativename::decode(native);
+}
+
+QString hostName()
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        return {};
+    return QString::fromLocal8Bit(host);
+}
+
+QString userName()
+{
+    if (const passwd* pw = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(::geteuid());
+}
+
+std::optional<Holder> readLock(const QByteArray& lock)
+{
+    const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n <= 0)
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(buffer, n).split(QLatin1Char('\n'));
+    if (lines.size() < 4 || lines[0].toUtf8() != LockMark)
+        return std::nullopt;
+    bool number = false;
+    const qint64 pid = lines[3].toLongLong(&number);
+    if (!number || pid <= 0)
+        return std::nullopt;
+    return Holder{lines[1], lines[2], pid};
+}
+
+} // namespace
+
+Identity identityOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(nativename::encode(path).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+Known knownNow(const QString& path)
+{
+    return {resolved(path), identityOf(path)};
+}
+
+bool changedOnDisk(const std::optional<Known>& known, const QString& path)
+{
+    if (!known || !known->identity.exists || resolved(path) != known->path)
+        return false;
+    const Identity now = identityOf(path);
+    return now.exists && now != known->identity;
+}
+
+QString changedOnDiskQuestion(const QString& shownPath)
+{
+    return QStringLiteral("Файл «%1» изменён на диске после того, как карв был загружен или "
+                          "сохранён в этом окне: другое окно или программа записали его. "
+                          "Перезаписать файл этим карвом?")
+        .arg(shownPath);
+}
+
+QString lockName(const QString& path)
+{
+    const QFileInfo target(resolved(path));
+    return target.absolutePath() + QStringLiteral("/.~lock.") + target.fileName()
+           + QLatin1Char('#');
+}
+
+std::optional<Holder> lockHolder(const QString& path)
+{
+    std::optional<Holder> holder = readLock(nativename::encode(lockName(path)));
+    if (!holder)
+        return std::nullopt;
+    if (holder->host == hostName()) {
+        if (holder->pid == ::getpid())
+            return std::nullopt;
+        // A process that is gone holds nothing; one of another user answers EPERM and lives.
+        if (::kill(static_cast<pid_t>(holder->pid), 0) != 0 && errno == ESRCH)
+            return std::nullopt;
+    }
+    return holder;
+}
+
+bool takeLock(const QString& path)
+{
+    const QByteArray lock = nativename::encode(lockName(path));
+    const QByteArray text = LockMark + '\n' + userName().toUtf8() + '\n' + hostName().toUtf8()
+                            + '\n' + QByteArray::number(::getpid()) + '\n';
+    // Whatever stands under the name (a stale lock) is replaced; a link is not followed.
+    struct stat st {};
+    if (::lstat(lock.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
+    ::unlink(lock.constData());
+    const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool whole = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
+    ::close(fd);
+    if (!whole)
+        ::unlink(lock.constData());
+    return whole;
+}
+
+void releaseLock(const QString& path)
+{
+    const QByteArray lock = nativename::encode(lockName(path));
+    const std::optional<Holder> holder = readLock(lock);
+    if (holder && holder->pid == ::getpid() && holder->host == hostName())
+        ::unlink(lock.constData());
+}
+
+QString heldElsewhereQuestion(const QString& shownPath, const Holder& holder)
+{
+    return QStringLiteral("Карв «%1» уже открыт в другом окне (пользователь %2, компьютер %3). "
+                          "Если сохранять его в обоих окнах, одно запишет поверх другого. "
+                          "Открыть его и здесь?")
+        .arg(shownPath, holder.user, holder.host);
+}
+
+} // namespace fileguard

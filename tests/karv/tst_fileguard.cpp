@@ -1,0 +1,190 @@
+// What a window knows of the karv file it holds: the file's identity, which tells a file
+// written by someone else since, and the lock file that tells a second window the karv is
+// open, ignored once the program that took it is gone.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "karv/fileguard.h"
+#include "karv/karvreplace.h"
+
+namespace {
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A process of this computer that has ended, and one that is alive until it is stopped.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+struct LiveProcess {
+    pid_t pid = ::fork();
+    LiveProcess()
+    {
+        if (pid == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~LiveProcess()
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+QByteArray lockText(qint64 pid, const QByteArray& host)
+{
+    return "ordolin-lock\nanna\n" + host + '\n' + QByteArray::number(pid) + '\n';
+}
+
+QByteArray thisHost()
+{
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return host;
+}
+
+} // namespace
+
+class TestFileGuard : public QObject {
+    Q_OBJECT
+private slots:
+    void changeOnDiskIsNoticed();
+    void lockTellsASecondWindow_data();
+    void lockTellsASecondWindow();
+    void ownLockIsTakenAndReleased();
+};
+
+// The file as the window wrote it is no change; another write is, also one of the same size;
+// another name, or a file gone since, is not.
+void TestFileGuard::changeOnDiskIsNoticed()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("k.karv"));
+    QVERIFY(karvreplace::replaceFile(file, "first").written);
+    const std::optional<fileguard::Known> known = fileguard::knownNow(file);
+    QVERIFY(!fileguard::changedOnDisk(known, file));
+    QVERIFY(!fileguard::changedOnDisk(std::nullopt, file));
+
+    // Through a link the same file is meant.
+    const QString link = dir.filePath(QStringLiteral("link.karv"));
+    QVERIFY(QFile::link(file, link));
+    QVERIFY(!fileguard::changedOnDisk(known, link));
+
+    // Another program replaces it with content of the same size.
+    QVERIFY(karvreplace::replaceFile(file, "other").written);
+    QVERIFY(fileguard::changedOnDisk(known, file));
+    QVERIFY(fileguard::changedOnDisk(known, link));
+    QVERIFY(!fileguard::changedOnDisk(known, dir.filePath(QStringLiteral("elsewhere.karv"))));
+
+    // Written in place, same inode: the size tells it.
+    const std::optional<fileguard::Known> again = fileguard::knownNow(file);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("!");
+    }
+    QVERIFY(fileguard::changedOnDisk(again, file));
+
+    QVERIFY(QFile::remove(file));
+    QVERIFY(!fileguard::changedOnDisk(again, file));
+    QCOMPARE(fileguard::changedOnDiskQuestion(QStringLiteral("k.karv")),
+             QStringLiteral("Файл «k.karv» изменён на диске после того, как карв был загружен или "
+                            "сохранён в этом окне: другое окно или программа записали его. "
+                            "Перезаписать файл этим карвом?"));
+}
+
+void TestFileGuard::lockTellsASecondWindow_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("a live process here") << QByteArray("live") << true;
+    QTest::newRow("a process that ended") << QByteArray("ended") << false;
+    QTest::newRow("another computer") << QByteArray("elsewhere") << true;
+    QTest::newRow("unreadable") << QByteArray("garbage") << false;
+    QTest::newRow("empty") << QByteArray("empty") << false;
+}
+
+// A lock beside the karv names who holds it while that process lives; a stale or unreadable
+// one holds nothing.
+void TestFileGuard::lockTellsASecondWindow()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, held);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("k.karv"));
+    put(file, "karv");
+    const QString lock = fileguard::lockName(file);
+    QCOMPARE(lock, dir.filePath(QStringLiteral(".~lock.k.karv#")));
+    LiveProcess live;
+    if (kind == "live")
+        put(lock, lockText(live.pid, thisHost()));
+    else if (kind == "ended")
+        put(lock, lockText(endedProcess(), thisHost()));
+    else if (kind == "elsewhere")
+        put(lock, lockText(endedProcess(), "another-computer"));
+    else if (kind == "garbage")
+        put(lock, "some bytes\nof no lock\n");
+    else
+        put(lock, QByteArray());
+
+    const std::optional<fileguard::Holder> holder = fileguard::lockHolder(file);
+    QCOMPARE(holder.has_value(), held);
+    if (held) {
+        QCOMPARE(holder->user, QStringLiteral("anna"));
+        QCOMPARE(fileguard::heldElsewhereQuestion(QStringLiteral("k.karv"), *holder),
+                 QStringLiteral("Карв «k.karv» уже открыт в другом окне (пользователь anna, "
+                                "компьютер %1). Если сохранять его в обоих окнах, одно запишет "
+                                "поверх другого. Открыть его и здесь?")
+                     .arg(holder->host));
+    }
+    // Releasing leaves a lock that is not this process's own.
+    fileguard::releaseLock(file);
+    QVERIFY(QFile::exists(lock));
+    // Taking it over a stale one makes it this process's.
+    if (!held) {
+        QVERIFY(fileguard::takeLock(file));
+        QVERIFY(!fileguard::lockHolder(file));
+        fileguard::releaseLock(file);
+        QVERIFY(!QFile::exists(lock));
+    }
+}
+
+// This process's own lock holds nothing against itself, is found through a link beside the
+// link's target, and goes when released.
+void TestFileGuard::ownLockIsTakenAndReleased()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString file = dir.filePath(QStringLiteral("real/k.karv"));
+    put(file, "karv");
+    const QString link = dir.filePath(QStringLiteral("link.karv"));
+    QVERIFY(QFile::link(file, link));
+    QVERIFY(fileguard::takeLock(link));
+    const QString lock = dir.filePath(QStringLiteral("real/.~lock.k.karv#"));
+    QVERIFY(QFile::exists(lock));
+    QVERIFY(!fileguard::lockHolder(file));
+    fileguard::releaseLock(file);
+    QVERIFY(!QFile::exists(lock));
+    // A folder that takes no file: no lock, and nothing stops.
+    QVERIFY(!fileguard::takeLock(dir.filePath(QStringLiteral("no folder/k.karv"))));
+}
+
+QTEST_APPLESS_MAIN(TestFileGuard)
+#include "tst_fileguard.moc"
