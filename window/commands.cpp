@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QUndoStack>
 
 #include "databox/databox.h"
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
 #include "karv/savefile.h"
 #include "karv/savename.h"
+#include "layout/boxsteps.h"
 
 namespace {
 
@@ -93,6 +96,9 @@ bool View::LoadFrom(const QString& path)
     }
 
     Reset();
+    // The load is no step: what it changes, the name asked of an older file included, is
+    // the karv the history starts from.
+    const QScopedValueRollback<bool> quiet(quietSteps_, true);
     const karvfile::FileFormat format = karvfile::readKarv(file.bytes, s_, cod_, [this] {
         prompter_->message(MigrationText, Prompter::Buttons::Ok);
         mNaming_Click();
@@ -107,6 +113,7 @@ bool View::LoadFrom(const QString& path)
     selectPosition(0);
     freshList();
     TurnEdit(true);
+    clearHistory();
     s_.Changed = false;
     if (!dropped.empty())
         prompter_->message(karvinput::droppedMessage(dropped, s_), Prompter::Buttons::Ok);
@@ -143,6 +150,8 @@ void View::mNew_Click()
         return;
     Reset();
     prompter_->message(QStringLiteral("Как назвать карв?"), Prompter::Buttons::Ok);
+    // The name of the new karv is part of it, no step.
+    const QScopedValueRollback<bool> quiet(quietSteps_, true);
     mNaming_Click();
 }
 
@@ -154,6 +163,7 @@ void View::mSave_Click()
     }
     if (!SaveTo(s_.KarvPath))
         return;
+    history_->setClean();
     s_.Changed = false;
     prompter_->message(QStringLiteral("Сохранено успешно."), Prompter::Buttons::Ok);
 }
@@ -169,6 +179,7 @@ void View::mSaveAs_Click()
     s_.KarvPath = filesName_;
     if (!SaveTo(s_.KarvPath))
         return;
+    history_->setClean();
     s_.Changed = false;
     prompter_->beep();
 }
@@ -200,9 +211,7 @@ void View::openAtStart(const QString& path)
     loadChosen(full);
 }
 
-// Picture values follow the new name: ".\Old\cat.bmp" becomes ".\New\\cat.bmp", which
-// names the same file inside the new folder. The box controls tell which boxes hold
-// pictures, since the box table is only a snapshot while the layout is edited.
+// Picture values follow the new name (see layout::renameKarv).
 void View::mNaming_Click()
 {
     // Closed without OK: the karv keeps its name and its picture values.
@@ -210,19 +219,9 @@ void View::mNaming_Click()
         prompter_->getString(QString(), QStringLiteral("Название карва:"), false);
     if (!name)
         return;
-    s_.KarvName = *name;
+    runCommand(QStringLiteral("переименование карва"),
+               [&](karv::KarvState& s) { return layout::renameKarv(s, *name); });
     showCaption();
-    const QString folder = QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\');
-    for (int b = 1; b <= s_.BoxCount; ++b) {
-        if (Box(b - 1)->BoxType() != karv::KindPicture)
-            continue;
-        for (int p = 1; p <= s_.EntryCount; ++p) {
-            QString& v = s_.Values(s_.EntryOrder(p), b);
-            const qsizetype slash = v.indexOf(QLatin1Char('\\'), 2);
-            if (slash >= 0)
-                v = folder + v.mid(slash);
-        }
-    }
 }
 
 void View::mExit_Click()

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTime>
+#include <QUndoStack>
+#include <utility>
 
 #include "databox/databox.h"
 #include "databox/lineitems.h"
@@ -67,6 +69,7 @@ View::View(QWidget* parent)
     setFont(face);
     buildControls();
     buildMenus();
+    buildHistory();
     buildKeys();
     connectBoxes();
     connectLayout();
@@ -77,7 +80,13 @@ View::View(QWidget* parent)
     Form_Load();
 }
 
-View::~View() = default;
+// The history goes first: its steps point back at the window.
+View::~View()
+{
+    QUndoStack* history = std::exchange(history_, nullptr);
+    history->disconnect(this);
+    delete history;
+}
 
 void View::setPrompter(std::unique_ptr<Prompter> prompter)
 {
@@ -471,16 +480,6 @@ void View::endProgram()
 {
     ending_ = true;
     close();
-}
-
-bool View::runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change)
-{
-    Q_UNUSED(what);
-    if (!change(s_))
-        return false;
-    s_.Changed = true;
-    showCaption();
-    return true;
 }
 
 void View::tell(const QString& text)
