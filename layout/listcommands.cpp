@@ -4,6 +4,7 @@
 #include "window/view.h"
 
 #include <QLineEdit>
+#include <QUndoStack>
 
 #include "databox/databox.h"
 #include "layout/boxrules.h"
@@ -42,6 +43,11 @@ void View::mAddN_Click()
         for (int i = 1; i <= count.n; ++i)
             box->AddItem(karv::Zeroes(i, 3));
     });
+    // A count that adds nothing still marks the karv changed, though it is no step.
+    if (count.n <= 0) {
+        history_->resetClean();
+        s_.Changed = true;
+    }
 }
 
 void View::mDelItems_Click()

@@ -44,7 +44,7 @@ void View::TurnEdit(bool fix)
     s_.Editable = !fix;
     s_.FormEdit = currentPosition() == 0 && !fix;
     // A fixed karv undoes nothing.
-    followHistory();
+    showHistory();
 }
 
 void View::GetFormat()

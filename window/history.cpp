@@ -12,7 +12,9 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QUndoStack>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "databox/databox.h"
 #include "karv/karvchange.h"
@@ -49,7 +51,7 @@ public:
     void undo() override
     {
         karvchange::apply(view_->s_, change_, karvchange::Direction::Undo);
-        view_->showState(change_, change_.shownBefore, true);
+        view_->showState(change_, change_.shownBefore, true, nullptr);
     }
 
     void redo() override
@@ -58,7 +60,7 @@ public:
         if (std::exchange(first_, false))
             return;
         karvchange::apply(view_->s_, change_, karvchange::Direction::Redo);
-        view_->showState(change_, change_.shownAfter, true);
+        view_->showState(change_, change_.shownAfter, true, nullptr);
     }
 
     std::size_t bytes() const { return bytes_; }
@@ -162,10 +164,14 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
     r.change.shownBefore = shown;
     r.change.shownAfter = showAfter_.value_or(std::min<int>(shown, s_.EntryCount));
     showAfter_.reset();
-    showState(r.change, r.change.shownAfter, reselect);
+    // Typing is shown by the box typed into already.
+    if (typing)
+        showList();
+    else
+        showState(r.change, r.change.shownAfter, reselect, &r.change);
     history_->push(new KarvStep(this, what, std::move(r.change), typing));
     boundHistory();
-    followHistory();
+    showHistory();
     return r.result;
 }
 
@@ -179,38 +185,57 @@ bool View::boxShowsFormat(int b) const
     return kind == f.Kind && box->HeadPose() == f.HeadPose && box->Header() == f.Header;
 }
 
-// Only what differs from the state is touched: typing into a box leaves the box alone.
-void View::showState(const karvchange::Change& c, int shown, bool reselect)
+// Only the boxes whose record the step altered are looked at, and of them only what differs
+// from the state is touched: typing into a box leaves the box alone. `adopt`, when a step
+// is being done: a box laid out anew may keep its form value in its own form (an empty list
+// is one separator); the state and the step take that form.
+void View::showState(const karvchange::Change& c, int shown, bool reselect,
+                     karvchange::Change* adopt)
 {
     const QScopedValueRollback<bool> quiet(showing_, true);
     if (c.formWidth || c.formHeight)
         setOuterSize(s_.FormWidth, s_.FormHeight);
+    std::vector<int> looked;
+    for (const auto& f : c.format)
+        looked.push_back(f.index);
+    if (c.boxCount)
+        for (int b = std::min(c.boxCount->before, c.boxCount->after) + 1;
+             b <= std::max(c.boxCount->before, c.boxCount->after); ++b)
+            looked.push_back(b);
+    if (c.titleBox)
+        for (int b : {c.titleBox->before, c.titleBox->after})
+            if (b >= 1)
+                looked.push_back(b);
+    std::sort(looked.begin(), looked.end());
+    looked.erase(std::unique(looked.begin(), looked.end()), looked.end());
+
     bool chain = !c.outOrder.empty();
-    if (c.touchesLayout()) {
-        for (int b = 1; b <= karv::MaxBoxes; ++b) {
-            DataBox* box = Box(b - 1);
-            if (b > s_.BoxCount) {
-                if (!box->isHidden()) {
-                    box->hide();
-                    chain = true;
-                }
-                continue;
-            }
-            const bool fresh = box->isHidden();
-            if (fresh || !boxShowsFormat(b)) {
-                applyFormat(b);
+    for (int b : looked) {
+        DataBox* box = Box(b - 1);
+        if (b > s_.BoxCount) {
+            if (!box->isHidden()) {
+                box->hide();
                 chain = true;
             }
-            if (box->Font().Bold() != (b == s_.TitleBox))
-                box->Font().setBold(b == s_.TitleBox);
-            const karv::BoxFormat& f = s_.Format(b);
-            const QPointF at = boxPlace(b - 1);
-            if (fresh || layout::storedTwips(at.x()) != f.Left
-                || layout::storedTwips(at.y()) != f.Top)
-                moveBox(b - 1, f.Left, f.Top);
-            if (fresh)
-                box->show();
+            if (box->Font().Bold())
+                box->Font().setBold(false);
+            continue;
         }
+        const bool fresh = box->isHidden();
+        if (fresh || !boxShowsFormat(b)) {
+            applyFormat(b);
+            chain = true;
+            if (adopt && box->Data() != s_.Format(b).FormValue)
+                adoptFormValue(*adopt, b, box->Data());
+        }
+        if (box->Font().Bold() != (b == s_.TitleBox))
+            box->Font().setBold(b == s_.TitleBox);
+        const karv::BoxFormat& f = s_.Format(b);
+        const QPointF at = boxPlace(b - 1);
+        if (fresh || layout::storedTwips(at.x()) != f.Left || layout::storedTwips(at.y()) != f.Top)
+            moveBox(b - 1, f.Left, f.Top);
+        if (fresh)
+            box->show();
     }
     if (chain)
         applyTabOrder();
@@ -235,6 +260,23 @@ void View::showState(const karvchange::Change& c, int shown, bool reselect)
         if (Box(b - 1)->Data() != value)
             fillBox(b - 1, value, true);
     }
+}
+
+void View::adoptFormValue(karvchange::Change& c, int b, const QString& value)
+{
+    karv::BoxFormat& f = s_.Format(b);
+    auto it = std::find_if(c.format.begin(), c.format.end(),
+                           [b](const karvchange::Item<karv::BoxFormat>& i) { return i.index == b; });
+    if (it == c.format.end())
+        it = c.format.insert(c.format.end(), {b, f, f});
+    f.FormValue = value;
+    it->after.FormValue = value;
+}
+
+void View::showList()
+{
+    const QSignalBlocker blocker(karvList_);
+    freshList();
 }
 
 void View::boxStep(int slot, const QString& what, const std::function<void()>& act)
@@ -266,7 +308,7 @@ void View::mUndo_Click()
         return;
     const QScopedValueRollback<bool> in(inStep_, true);
     history_->undo();
-    followHistory();
+    showHistory();
 }
 
 void View::mRedo_Click()
@@ -275,7 +317,7 @@ void View::mRedo_Click()
         return;
     const QScopedValueRollback<bool> in(inStep_, true);
     history_->redo();
-    followHistory();
+    showHistory();
 }
 
 void View::clearHistory()
@@ -312,6 +354,11 @@ void View::followHistory()
         return;
     s_.Changed = !history_->isClean();
     setWindowModified(s_.Changed);
+    showHistory();
+}
+
+void View::showHistory()
+{
     QAction* undo = menuItem("mUndo");
     QAction* redo = menuItem("mRedo");
     if (!undo || !redo)

@@ -221,12 +221,19 @@ private:
     void buildHistory();
     // Shows the state after a step or its undo: the boxes as the box table has them, the
     // entry list, and list position `shown`; `c` tells what the step altered.
-    // `reselect`: the position is shown anew even where it is the one shown.
-    void showState(const karvchange::Change& c, int shown, bool reselect);
+    // `reselect`: the position is shown anew even where it is the one shown. `adopt`: see
+    // history.cpp.
+    void showState(const karvchange::Change& c, int shown, bool reselect,
+                   karvchange::Change* adopt);
+    void adoptFormValue(karvchange::Change& c, int b, const QString& value);
+    // The entry list's texts after typing, which may have changed the title of an entry.
+    void showList();
     // The box control of number b shows the kind, header and header position of its record.
     bool boxShowsFormat(int b) const;
-    // Changed, the caption's mark and the two commands follow the history.
+    // Changed and the caption's mark follow the history, and so do the two commands.
     void followHistory();
+    // The two commands: enabled when they can act, their captions naming the step.
+    void showHistory();
     // Lets go of the oldest steps while the history holds more than HistoryBudget.
     void boundHistory();
     // A list box command: `act` changes the box in `slot` itself, quietly, and the value it

@@ -348,12 +348,13 @@ void TestCommands::namingMovesPicturePaths()
     w.ask->strings.enqueue(QStringLiteral("New"));
     w.view->mNaming_Click();
     QCOMPARE(w.s().KarvName, QStringLiteral("New"));
-    QCOMPARE(viewtest::captionOf(*w.view), QStringLiteral("Карв \"New\""));
+    // The new name is not saved yet: closing now must ask.
+    QCOMPARE(viewtest::captionOf(*w.view), QStringLiteral("Карв \"New\"*"));
     QCOMPARE(w.s().Values(1, 2), QStringLiteral(".\\New\\\\cat.bmp"));
     QCOMPARE(w.s().Values(2, 2), QString());
     QCOMPARE(w.s().Values(3, 2), QStringLiteral("dog.bmp"));
     QCOMPARE(w.s().Values(1, 1), QStringLiteral("Анна"));
-    QVERIFY(!w.s().Changed);
+    QVERIFY(w.s().Changed);
 }
 
 void TestCommands::newKarvAsksForItsName()
