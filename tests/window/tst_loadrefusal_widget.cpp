@@ -11,6 +11,7 @@
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
 #include "window/view.h"
+#include "support/folderwindow.h"
 #include "support/rawkarv.h"
 #include "support/scriptedprompter.h"
 
@@ -22,26 +23,7 @@ using rawkarv::FileBuilder;
 const QString AskToSave = QStringLiteral("Карв был изменён. Сохранить?");
 
 // A window started in a folder of its own, holding a karv with unsaved changes.
-struct Window {
-    QTemporaryDir dir;
-    QString before = QDir::currentPath();
-    std::unique_ptr<View> view;
-    ScriptedPrompter* ask = nullptr;
-
-    Window()
-    {
-        QDir::setCurrent(dir.path());
-        view = std::make_unique<View>();
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        ask = prompter.get();
-        view->setPrompter(std::move(prompter));
-        view->show();
-    }
-    ~Window() { QDir::setCurrent(before); }
-
-    karv::KarvState& s() { return view->state(); }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
+struct Window : foldertest::FolderWindow<> {
     void makeKarv()
     {
         view->Reset();
