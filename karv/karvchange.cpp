@@ -113,6 +113,17 @@ std::size_t Change::bytes() const
     return n;
 }
 
+std::size_t stateBytes(const karv::KarvState& s)
+{
+    std::size_t n = sizeof(karv::KarvState);
+    for (int row = 1; row <= karv::MaxEntries; ++row)
+        for (int b = 1; b <= karv::MaxBoxes; ++b)
+            n += sizeof(QString) + textBytes(s.Values(row, b));
+    for (int b = 1; b <= karv::MaxBoxes; ++b)
+        n += formatBytes(s.Format(b));
+    return n;
+}
+
 Recorded record(karv::KarvState& s, const std::function<bool(karv::KarvState&)>& change)
 {
     const karv::ValueTable values = s.Values;

@@ -63,6 +63,10 @@ struct Change {
     std::size_t bytes() const;
 };
 
+// What the karv's texts take in memory, in bytes: every value cell and box record with the
+// characters they hold.
+std::size_t stateBytes(const karv::KarvState& s);
+
 struct Recorded {
     bool result;     // what the change returned
     Change change;   // what it altered; empty when it altered nothing

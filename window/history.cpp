@@ -334,11 +334,19 @@ std::size_t View::historyBytes() const
     return n;
 }
 
+std::size_t View::historyBudget() const
+{
+    return std::max(HistoryFloor, HistoryTimes * karvchange::stateBytes(s_));
+}
+
 // The newest step is always kept, however large.
 void View::boundHistory()
 {
     std::size_t total = historyBytes();
-    for (int i = 0; i + 1 < history_->index() && total > HistoryBudget; ++i) {
+    if (total <= HistoryFloor)
+        return;
+    const std::size_t budget = historyBudget();
+    for (int i = 0; i + 1 < history_->index() && total > budget; ++i) {
         auto* step = static_cast<KarvStep*>(const_cast<QUndoCommand*>(history_->command(i)));
         if (step->dropped())
             continue;

@@ -188,10 +188,13 @@ public:
     void mUndo_Click();
     void mRedo_Click();
     // What the history holds on to, in bytes (every character of its texts counted, shared
-    // or not), and the most it may hold; beyond it the oldest steps are let go, and at most
-    // HistorySteps steps are kept.
+    // or not), and the most it may hold: HistoryTimes the karv's own texts, HistoryFloor at
+    // the least. Beyond it the oldest steps are let go (the newest is always kept), and at
+    // most HistorySteps steps are kept.
     std::size_t historyBytes() const;
-    static constexpr std::size_t HistoryBudget = std::size_t(32) << 20;
+    std::size_t historyBudget() const;
+    static constexpr std::size_t HistoryTimes = 4;
+    static constexpr std::size_t HistoryFloor = std::size_t(4) << 20;
     static constexpr int HistorySteps = 10000;
     // True when "Отменить" and "Повторить" would do something now.
     bool canUndo() const;
