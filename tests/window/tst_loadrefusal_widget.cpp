@@ -12,6 +12,7 @@
 #include "karv/karvinput.h"
 #include "window/view.h"
 #include "support/folderwindow.h"
+#include "support/noblock.h"
 #include "support/rawkarv.h"
 #include "support/scriptedprompter.h"
 
@@ -124,10 +125,15 @@ void TestLoadRefusal::refusedFileKeepsTheKarv()
         QVERIFY(rawkarv::writeFile(file, {}));
 
     const QStringList itemsBefore = w.items();
-    QElapsedTimer clock;
-    clock.start();
+    // Refused at once: no waiting on a FIFO, and next to nothing read of the file.
+    std::optional<noblock::FifoWatch> watch;
+    if (kind == QLatin1String("fifo"))
+        watch.emplace(file);
+    const qint64 readBefore = noblock::bytesRead();
     w.load(file);
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    const qint64 read = noblock::bytesRead() - readBefore;
+    QVERIFY2(!watch || !watch->released(), "the load waited on the FIFO for a writer");
+    QVERIFY2(read < 65536, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     QCOMPARE(w.ask->texts(), (QStringList{AskToSave, message.arg(shown(file))}));
     QCOMPARE(w.s().EntryCount, 2);
     QCOMPARE(w.s().KarvName, QStringLiteral("Old"));
@@ -255,11 +261,12 @@ void TestLoadRefusal::pictureThatIsNoFileIsMissing()
     const QLabel* pic = w.view->Box(0)->findChild<QLabel*>(QStringLiteral("Pic"));
     QVERIFY(pic);
     QCOMPARE(pic->pixmap().size(), QSize(40, 30));
-    QElapsedTimer clock;
-    clock.start();
-    w.view->selectPosition(2);
-    w.view->selectPosition(3);
-    QVERIFY(clock.elapsed() < 1000);
+    {
+        const noblock::FifoWatch watch(w.path(QStringLiteral("K/pipe.png")));
+        w.view->selectPosition(2);
+        w.view->selectPosition(3);
+        QVERIFY2(!watch.released(), "showing the picture waited on the FIFO for a writer");
+    }
     QCOMPARE(pic->pixmap().size(), QSize(40, 30));
 }
 
