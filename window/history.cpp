@@ -134,11 +134,11 @@ void View::buildHistory()
     auto* mEdit = new QMenu(QStringLiteral("П&равка"), this);
     mEdit->setObjectName(QStringLiteral("mEdit"));
     mEdit->menuAction()->setObjectName(QStringLiteral("mEditItem"));
-    QAction* undo = mEdit->addAction(UndoCaption);
+    QAction* undo = undoAction_ = mEdit->addAction(UndoCaption);
     undo->setObjectName(QStringLiteral("mUndo"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(undo, &QAction::triggered, this, &View::mUndo_Click);
-    QAction* redo = mEdit->addAction(RedoCaption);
+    QAction* redo = redoAction_ = mEdit->addAction(RedoCaption);
     redo->setObjectName(QStringLiteral("mRedo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                         QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -166,7 +166,7 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
     showAfter_.reset();
     // Typing is shown by the box typed into already.
     if (typing)
-        showList();
+        showList(r.change);
     else
         showState(r.change, r.change.shownAfter, reselect, &r.change);
     history_->push(new KarvStep(this, what, std::move(r.change), typing));
@@ -273,10 +273,16 @@ void View::adoptFormValue(karvchange::Change& c, int b, const QString& value)
     it->after.FormValue = value;
 }
 
-void View::showList()
+void View::showList(const karvchange::Change& c)
 {
     const QSignalBlocker blocker(karvList_);
-    freshList();
+    for (const karvchange::Cell& cell : c.cells) {
+        if (cell.box != s_.TitleBox)
+            continue;
+        for (int p = 1; p <= s_.EntryCount && p < karvList_->count(); ++p)
+            if (s_.EntryOrder(p) == cell.row)
+                karvList_->item(p)->setText(karv::Zeroes(p, 3) + QLatin1Char(' ') + cell.after);
+    }
 }
 
 void View::boxStep(int slot, const QString& what, const std::function<void()>& act)
@@ -361,20 +367,28 @@ void View::followHistory()
     if (!history_)
         return;
     s_.Changed = !history_->isClean();
-    setWindowModified(s_.Changed);
+    // Setting the mark sets the caption again even when it stays.
+    if (isWindowModified() != s_.Changed)
+        setWindowModified(s_.Changed);
     showHistory();
 }
 
 void View::showHistory()
 {
-    QAction* undo = menuItem("mUndo");
-    QAction* redo = menuItem("mRedo");
+    QAction* undo = undoAction_;
+    QAction* redo = redoAction_;
     if (!undo || !redo)
         return;
     const bool canBack = canUndo();
     const bool canOn = canRedo();
     undo->setEnabled(canBack);
     redo->setEnabled(canOn);
-    undo->setText(canBack ? UndoCaption + QLatin1Char(' ') + history_->undoText() : UndoCaption);
-    redo->setText(canOn ? RedoCaption + QLatin1Char(' ') + history_->redoText() : RedoCaption);
+    const QString undoText =
+        canBack ? UndoCaption + QLatin1Char(' ') + history_->undoText() : UndoCaption;
+    const QString redoText =
+        canOn ? RedoCaption + QLatin1Char(' ') + history_->redoText() : RedoCaption;
+    if (undo->text() != undoText)
+        undo->setText(undoText);
+    if (redo->text() != redoText)
+        redo->setText(redoText);
 }

@@ -229,8 +229,8 @@ private:
     void showState(const karvchange::Change& c, int shown, bool reselect,
                    karvchange::Change* adopt);
     void adoptFormValue(karvchange::Change& c, int b, const QString& value);
-    // The entry list's texts after typing, which may have changed the title of an entry.
-    void showList();
+    // The entry list's texts after typing `c`, which may have changed the title of an entry.
+    void showList(const karvchange::Change& c);
     // The box control of number b shows the kind, header and header position of its record.
     bool boxShowsFormat(int b) const;
     // Changed and the caption's mark follow the history, and so do the two commands.
@@ -297,6 +297,8 @@ private:
     QString lastTold_;
 
     QUndoStack* history_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
     // True while a step runs, so that what it sets off joins it.
     bool inStep_ = false;
     // True while the next step is typing, which merges with the typing before it.
