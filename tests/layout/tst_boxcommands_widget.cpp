@@ -24,6 +24,7 @@ private slots:
     void placementWorkedNumbers();
     void pictureHeader_data();
     void pictureHeader();
+    void titleOnlyOnTheFirstBox_data();
     void titleOnlyOnTheFirstBox();
     void boldOnlyOnTheTitleBox();
     void limitOfFortyNine();
@@ -170,21 +171,30 @@ void TestBoxCommands::pictureHeader()
     QCOMPARE(w.box(0)->Header(), header);
 }
 
+void TestBoxCommands::titleOnlyOnTheFirstBox_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("title");
+    // A list, a picture or a word box added first titles nothing, and the phrase after it
+    // does not take the title either.
+    QTest::newRow("list first") << "AddList" << int(karv::NoTitleBox);
+    QTest::newRow("picture first") << "AddPic" << int(karv::NoTitleBox);
+    QTest::newRow("text first") << "AddText" << 1;
+    QTest::newRow("number first") << "AddNum" << 1;
+    QTest::newRow("phrase first") << "AddFrase" << 1;
+}
+
 void TestBoxCommands::titleOnlyOnTheFirstBox()
 {
+    QFETCH(QString, first);
+    QFETCH(int, title);
     Window w;
-    w.click("AddList");
+    w.click(first);
     w.click("AddFrase");
-    QCOMPARE(w.view.state().TitleBox, karv::NoTitleBox);
+    QCOMPARE(int(w.view.state().TitleBox), title);
+    QCOMPARE(w.box(0)->Font().Bold(), title == 1);
     QVERIFY(!w.box(1)->Font().Bold());
-
-    Window v;
-    v.click("AddText");
-    v.click("AddFrase");
-    QCOMPARE(v.view.state().TitleBox, 1);
-    QVERIFY(v.box(0)->Font().Bold());
-    QVERIFY(!v.box(1)->Font().Bold());
-    QCOMPARE(v.view.state().OutOrder(2), 2);
+    QCOMPARE(w.view.state().OutOrder(2), 2);
 }
 
 // Controls keep their font through a reset; a new box is bold only as the title box.
