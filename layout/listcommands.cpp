@@ -65,7 +65,8 @@ void View::mPasteList_Click()
 {
     if (s_.ListBuffer.isEmpty())
         return;
-    boxStep(s_.MenuBox, QStringLiteral("вставку списка"), [&] { fillBox(s_.MenuBox, s_.ListBuffer); });
+    boxStep(s_.MenuBox, QStringLiteral("вставку списка"),
+            [&] { fillBox(s_.MenuBox, s_.ListBuffer); });
 }
 
 // The order applies however the dialog was closed. A real change of the order marks the
