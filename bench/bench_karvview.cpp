@@ -426,5 +426,37 @@ int main(int argc, char* argv[])
                     "   [500: %.2f ms, 100: %.2f ms, 10: %.2f ms]\n",
                     qPrintable(bench::times(at500 / at10)), at500, at100, at10);
     }
+
+    {
+        // Every change is a step of the history, recorded against the whole value table.
+        view.LoadFrom(path);
+        view.Locker_Click();
+        view.selectPosition(250);
+        QCoreApplication::processEvents();
+        // Box 8 is a phrase box that does not title the entries.
+        auto* line = view.Box(7)->findChild<QLineEdit*>();
+        std::vector<double> typing, removing, undoing;
+        for (int i = 0; i < 5 * pairs; ++i) {
+            typing.push_back(bench::timeMs([&] {
+                line->insert(QStringLiteral("ж"));
+                QCoreApplication::processEvents();
+            }));
+        }
+        for (int i = 0; i < pairs; ++i) {
+            view.selectPosition(250);
+            QCoreApplication::processEvents();
+            removing.push_back(bench::timeMs([&] {
+                view.DelKarv_Click();
+                QCoreApplication::processEvents();
+            }));
+            undoing.push_back(bench::timeMs([&] {
+                view.mUndo_Click();
+                QCoreApplication::processEvents();
+            }));
+        }
+        std::printf("one typed character in an entry of the full karv, a step of the history: "
+                    "%.2f ms; removing an entry: %.2f ms; undoing that: %.2f ms\n",
+                    bench::median(typing), bench::median(removing), bench::median(undoing));
+    }
     return 0;
 }

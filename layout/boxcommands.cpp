@@ -8,6 +8,7 @@
 
 #include "databox/databox.h"
 #include "layout/boxrules.h"
+#include "layout/boxsteps.h"
 
 using layout::FreeLeft;
 using layout::FreeTop;
@@ -22,32 +23,26 @@ void View::addBox(int kind, int headPos, int length, int rightMargin, int bottom
     const int k = s_.BoxCount;
     if (k >= karv::MaxAddedBoxes)
         return;
-    DataBox* box = Box(k);
-    if (titled && k == 0) {
-        s_.TitleBox = 1;
-        freshList();
-    }
-    // A control keeps its font through a reset, bold perhaps from a title box of before.
-    box->Font().setBold(s_.TitleBox == k + 1);
-    s_.BoxCount = static_cast<std::int16_t>(k + 1);
-    s_.OutOrder(k + 1) = static_cast<std::int16_t>(k + 1);
 
     const double r1 = random_.generateDouble();
     const double r2 = random_.generateDouble();
     const double left = FreeLeft + std::floor(r1 * (outerWidth() - rightMargin - FreeLeft + 1));
     const double top = FreeTop + std::floor(r2 * (outerHeight() - bottomMargin - FreeTop + 1));
-    moveBox(k, left, top);
 
     const QString head = kind == karv::KindPicture
                              ? QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\')
                                    + HeadNam()->text()
                              : HeadNam()->text();
-    // The new box starts with an empty form value; adding it is a change of the karv even
-    // where its slot's old form value was empty already.
-    box->ChangeAll(kind, head, QString(), headPos, length);
-    s_.Changed = true;
-    box->show();
-    applyTabOrder();
+    // The new box starts with an empty form value.
+    karv::BoxFormat f;
+    f.Kind = static_cast<std::int16_t>(
+        kind == karv::KindPhrase && length == karv::NumberBoxLength ? int(karv::KindNumber) : kind);
+    f.Header = head;
+    f.HeadPose = static_cast<std::int16_t>(headPos);
+    f.Left = layout::storedTwips(left);
+    f.Top = layout::storedTwips(top);
+    runCommand(QStringLiteral("добавление поля"),
+               [&](karv::KarvState& s) { return layout::addBox(s, f, titled); });
 }
 
 void View::AddNum_Click()
@@ -80,12 +75,8 @@ void View::AddList_Click()
 // Only the title box's header is bold.
 void View::setTitleBox(int b)
 {
-    if (s_.TitleBox != karv::NoTitleBox)
-        Box(s_.TitleBox - 1)->Font().setBold(false);
-    s_.TitleBox = static_cast<std::int16_t>(b);
-    if (b != karv::NoTitleBox)
-        Box(b - 1)->Font().setBold(true);
-    freshList();
+    runCommand(QStringLiteral("выбор заглавного поля"),
+               [&](karv::KarvState& s) { return layout::setTitle(s, b); });
 }
 
 void View::mTyp_Click(int Index)
@@ -99,65 +90,38 @@ void View::mTyp_Click(int Index)
                               Prompter::Buttons::YesNo)
                != Prompter::Answer::Yes)
         return;
-    if (Index == karv::KindNumber)
-        box->ChangeAll(karv::KindPhrase, box->Header(), QString(), box->HeadPose(),
-                       karv::NumberBoxLength);
-    else
-        box->ChangeAll(Index, box->Header(), HeadNam()->text(), box->HeadPose());
-    const int kind = box->BoxType();
-    if (s_.TitleBox == slot + 1
-        && (kind == karv::KindList || kind == karv::KindPicture || kind == karv::KindWord))
-        setTitleBox(karv::NoTitleBox);
-    applyTabOrder();
-    s_.Changed = true;
+    // A number box starts empty; any other kind takes the text of HeadNam as its form value.
+    const QString value = Index == karv::KindNumber ? QString() : HeadNam()->text();
+    runCommand(QStringLiteral("смену типа поля"), [&](karv::KarvState& s) {
+        return layout::retypeBox(s, slot + 1, Index, value);
+    });
 }
 
 void View::mPos_Click(int Index)
 {
-    Box(s_.MenuBox)->setHeadPose(Index);
-    s_.Changed = true;
+    const int b = s_.MenuBox + 1;
+    runCommand(QStringLiteral("перемещение заголовка"),
+               [&](karv::KarvState& s) { return layout::setHeadPose(s, b, Index); });
 }
 
 void View::mFront_Click()
 {
     setTitleBox(s_.MenuBox + 1);
-    s_.Changed = true;
 }
 
 void View::mRenew_Click()
 {
-    Box(s_.MenuBox)->setHeader(HeadNam()->text());
-    s_.Changed = true;
+    const int b = s_.MenuBox + 1;
+    const QString header = HeadNam()->text();
+    runCommand(QStringLiteral("смену заголовка"),
+               [&](karv::KarvState& s) { return layout::setHeader(s, b, header); });
 }
 
 // The boxes above the removed one move down a slot each, taking their places, and the
 // karv's columns, title and output order follow them.
 void View::mDelBox_Click()
 {
-    const int s = s_.MenuBox;
-    const int n = s_.BoxCount;
-    if (s < 0 || s >= n)
-        return;
-    for (int i = s; i < n; ++i)
-        Box(i)->hide();
-    if (n < karv::MaxBoxes)
-        Box(n)->hide();
-    const std::optional<layout::Removal> removal = layout::removeBox(s_, s + 1);
-    for (int i = s; i <= n - 2; ++i) {
-        DataBox* from = Box(i + 1);
-        DataBox* to = Box(i);
-        const QPointF at = boxPlace(i + 1);
-        moveBox(i, at.x(), at.y());
-        to->ChangeAll(from->BoxType(), from->Header(), from->Data(), from->HeadPose(),
-                      from->Length(), from->Tall());
-        to->show();
-    }
-    if (removal && removal->oldTitle != removal->newTitle) {
-        Box(removal->oldTitle - 1)->Font().setBold(false);
-        if (removal->newTitle != karv::NoTitleBox)
-            Box(removal->newTitle - 1)->Font().setBold(true);
-        freshList();
-    }
-    applyTabOrder();
-    s_.Changed = true;
+    const int b = s_.MenuBox + 1;
+    runCommand(QStringLiteral("удаление поля"),
+               [&](karv::KarvState& s) { return layout::removeBox(s, b).has_value(); });
 }

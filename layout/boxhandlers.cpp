@@ -20,6 +20,7 @@
 #include "databox/twips.h"
 #include "databox/virtualkey.h"
 #include "layout/boxrules.h"
+#include "layout/boxsteps.h"
 
 // Showing an entry puts every value into its box and each comes back here; only a value
 // that differs from what the karv holds is stored and marks the karv changed.
@@ -27,13 +28,12 @@ void View::Box_Change(int slot)
 {
     const int p = currentPosition();
     const int b = slot + 1;
-    const QString value = Box(slot)->Data();
-    if (showing_ || !karv::storeValue(s_, p, b, value))
+    if (showing_)
         return;
-    if (s_.TitleBox == b && p >= 1 && p < KarvList()->count()) {
-        const QSignalBlocker blocker(KarvList());
-        KarvList()->item(p)->setText(karv::Zeroes(p, 3) + QLatin1Char(' ') + value);
-    }
+    const QString value = Box(slot)->Data();
+    typing_ = true;
+    runCommand(QStringLiteral("ввод в поле «%1»").arg(Box(slot)->Header()),
+               [&](karv::KarvState& s) { return karv::storeValue(s, p, b, value); });
 }
 
 void View::Box_KeyDown(int slot, int KeyCode, int)
@@ -176,14 +176,15 @@ void View::Form_DragDrop(int dragged, double X, double Y)
     const QPointF place = layout::dropPlace(X, Y, s_.GrabX, s_.GrabY);
     moveBox(dragged, place.x(), place.y());
     box->show();
-    s_.Changed = true;
+    runCommand(QStringLiteral("перемещение поля"), [&](karv::KarvState& s) {
+        return layout::placeBox(s, dragged + 1, place.x(), place.y());
+    });
 }
 
 void View::Box_DragDrop(int slot, int dragged, double X, double Y)
 {
     const QPointF at = boxPlace(slot);
     Form_DragDrop(dragged, X + at.x(), Y + at.y());
-    s_.Changed = true;
 }
 
 void View::Box_MouseUp(int slot, int Button, int, float X, float Y)
@@ -261,6 +262,10 @@ void View::Box_DblClick(int slot)
     DataBox* box = Box(slot);
     if (box->BoxType() != karv::KindPicture || !s_.Editable)
         return;
-    box->setData(QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\') + HeadNam()->text());
-    s_.Changed = true;
+    const QString value =
+        QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\') + HeadNam()->text();
+    const int p = currentPosition();
+    runCommand(QStringLiteral("выбор картинки"), [&](karv::KarvState& s) {
+        return karv::storeValue(s, p, slot + 1, value);
+    });
 }

@@ -4,6 +4,7 @@
 #include "window/view.h"
 
 #include <QLineEdit>
+#include <QUndoStack>
 
 #include "databox/databox.h"
 #include "layout/boxrules.h"
@@ -18,8 +19,8 @@ void View::mInsert_Click()
                            Prompter::Buttons::Ok);
         return;
     }
-    box->AddItem(HeadNam()->text(), box->ListIndex().value_or(-1));
-    s_.Changed = true;
+    boxStep(s_.MenuBox, QStringLiteral("вставку элемента"),
+            [&] { box->AddItem(HeadNam()->text(), box->ListIndex().value_or(-1)); });
 }
 
 void View::mAddN_Click()
@@ -38,15 +39,21 @@ void View::mAddN_Click()
                            Prompter::Buttons::Ok);
         return;
     }
-    for (int i = 1; i <= count.n; ++i)
-        box->AddItem(karv::Zeroes(i, 3));
-    s_.Changed = true;
+    boxStep(s_.MenuBox, QStringLiteral("добавление элементов"), [&] {
+        for (int i = 1; i <= count.n; ++i)
+            box->AddItem(karv::Zeroes(i, 3));
+    });
+    // A count that adds nothing still marks the karv changed, though it is no step.
+    if (count.n <= 0) {
+        history_->resetClean();
+        s_.Changed = true;
+    }
 }
 
 void View::mDelItems_Click()
 {
-    Box(s_.MenuBox)->DelSelected();
-    s_.Changed = true;
+    boxStep(s_.MenuBox, QStringLiteral("удаление элементов"),
+            [&] { Box(s_.MenuBox)->DelSelected(); });
 }
 
 void View::mCopyList_Click()
@@ -58,7 +65,8 @@ void View::mPasteList_Click()
 {
     if (s_.ListBuffer.isEmpty())
         return;
-    fillBox(s_.MenuBox, s_.ListBuffer);
+    boxStep(s_.MenuBox, QStringLiteral("вставку списка"),
+            [&] { fillBox(s_.MenuBox, s_.ListBuffer); });
 }
 
 // The order applies however the dialog was closed. A real change of the order marks the
@@ -68,7 +76,7 @@ void View::mBoxOrder_Click()
     QStringList headers;
     for (int b : layout::outputOrder(s_))
         headers << Box(b - 1)->Header();
-    if (layout::applyOrder(s_, prompter_->getOrder(headers)))
-        s_.Changed = true;
-    applyTabOrder();
+    const QList<int> order = prompter_->getOrder(headers);
+    runCommand(QStringLiteral("порядок для вывода"),
+               [&](karv::KarvState& s) { return layout::applyOrder(s, order); });
 }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QUndoStack>
 
 #include "databox/databox.h"
 #include "karv/karvfile.h"
@@ -13,6 +15,7 @@
 #include "karv/karvreplace.h"
 #include "karv/nativename.h"
 #include "karv/savename.h"
+#include "layout/boxsteps.h"
 
 namespace {
 
@@ -92,6 +95,9 @@ bool View::LoadFrom(const QString& path)
     Reset();
     s_.KarvFolder = QFileInfo(path).absolutePath();
     showPictureFolder();
+    // The load is no step: what it changes, the name asked of an older file included, is
+    // the karv the history starts from.
+    const QScopedValueRollback<bool> quiet(quietSteps_, true);
     const karvfile::FileFormat format = karvfile::readKarv(file.bytes, s_, cod_, [this] {
         prompter_->message(MigrationText, Prompter::Buttons::Ok);
         mNaming_Click();
@@ -107,6 +113,7 @@ bool View::LoadFrom(const QString& path)
     selectPosition(0);
     freshList();
     TurnEdit(true);
+    clearHistory();
     s_.Changed = false;
     if (!dropped.empty())
         prompter_->message(karvinput::droppedMessage(dropped, s_), Prompter::Buttons::Ok);
@@ -144,6 +151,8 @@ void View::mNew_Click()
     Reset();
     holdFile(QString());
     prompter_->message(QStringLiteral("Как назвать карв?"), Prompter::Buttons::Ok);
+    // The name of the new karv is part of it, no step.
+    const QScopedValueRollback<bool> quiet(quietSteps_, true);
     mNaming_Click();
 }
 
@@ -155,6 +164,7 @@ void View::mSave_Click()
     }
     if (!mayOverwrite(s_.KarvPath) || !SaveTo(s_.KarvPath))
         return;
+    history_->setClean();
     s_.Changed = false;
     holdFile(s_.KarvPath);
     prompter_->message(QStringLiteral("Сохранено успешно."), Prompter::Buttons::Ok);
@@ -171,6 +181,7 @@ void View::mSaveAs_Click()
     s_.KarvPath = filesName_;
     if (!mayOverwrite(s_.KarvPath) || !SaveTo(s_.KarvPath))
         return;
+    history_->setClean();
     s_.Changed = false;
     holdFile(s_.KarvPath);
     prompter_->beep();
@@ -241,9 +252,7 @@ void View::openAtStart(const QString& path)
     loadChosen(full);
 }
 
-// Picture values follow the new name: ".\Old\cat.bmp" becomes ".\New\\cat.bmp", which
-// names the same file inside the new folder. The box controls tell which boxes hold
-// pictures, since the box table is only a snapshot while the layout is edited.
+// Picture values follow the new name (see layout::renameKarv).
 void View::mNaming_Click()
 {
     // Closed without OK: the karv keeps its name and its picture values.
@@ -252,25 +261,19 @@ void View::mNaming_Click()
     if (!name)
         return;
     const QString oldName = s_.KarvName;
-    s_.KarvName = *name;
+    // Whether any picture value names a folder, which the new name then moves.
+    bool picturesMoved = false;
+    runCommand(QStringLiteral("переименование карва"), [&](karv::KarvState& s) {
+        for (int b = 1; b <= s.BoxCount && !picturesMoved; ++b)
+            if (s.Format(b).Kind == karv::KindPicture)
+                for (int p = 1; p <= s.EntryCount && !picturesMoved; ++p)
+                    picturesMoved = s.Values(s.EntryOrder(p), b).indexOf(QLatin1Char('\\'), 2) >= 0;
+        return layout::renameKarv(s, *name);
+    });
     showCaption();
-    int moved = 0;
-    const QString folder = QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\');
-    for (int b = 1; b <= s_.BoxCount; ++b) {
-        if (Box(b - 1)->BoxType() != karv::KindPicture)
-            continue;
-        for (int p = 1; p <= s_.EntryCount; ++p) {
-            QString& v = s_.Values(s_.EntryOrder(p), b);
-            const qsizetype slash = v.indexOf(QLatin1Char('\\'), 2);
-            if (slash >= 0) {
-                v = folder + v.mid(slash);
-                ++moved;
-            }
-        }
-    }
     // The pictures follow their values, when the user lets their folder follow the name; the
-    // boxes then show the values of the new name.
-    if (moved > 0) {
+    // boxes then show the pictures from there.
+    if (picturesMoved) {
         offerFolderRename(oldName);
         if (currentPosition() >= 0)
             ShowEntry(currentPosition());

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUndoStack>
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +43,8 @@ void View::TurnEdit(bool fix)
     GetFormat();
     s_.Editable = !fix;
     s_.FormEdit = currentPosition() == 0 && !fix;
+    // A fixed karv undoes nothing.
+    showHistory();
 }
 
 void View::GetFormat()
@@ -90,5 +93,8 @@ void View::SetPass_Click()
         }
         s_.LockPass = *hash;
     }
+    // The lock is no step, but the file saved last has another: no step of the history is
+    // the saved karv now.
+    history_->resetClean();
     s_.Changed = true;
 }

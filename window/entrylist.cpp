@@ -130,6 +130,7 @@ void View::Reset()
         karvList_->addItem(karv::FormRowText);
     }
     selectPosition(0);
+    clearHistory();
     s_.Changed = false;
 }
 
@@ -184,50 +185,44 @@ void View::AddKarv_Click()
     if (!s_.Editable || current < 0)
         return;
     // At 500 entries the karv is full and the click is refused.
-    const int k = karv::insertEntryAfter(s_, current);
-    if (k == 0)
-        return;
-    {
-        const QSignalBlocker blocker(karvList_);
-        karvList_->insertItem(k, karv::Zeroes(k, 3));
-    }
-    freshList();
-    selectPosition(k);
-    s_.Changed = true;
+    runCommand(QStringLiteral("добавление записи"), [&](karv::KarvState& s) {
+        const int k = karv::insertEntryAfter(s, current);
+        showAfter_ = k;
+        return k != 0;
+    });
 }
 
 void View::DelKarv_Click()
 {
     const int p = currentPosition();
-    if (!s_.Editable || p < 1 || !karv::removeEntry(s_, p))
+    if (!s_.Editable || p < 1)
         return;
-    {
-        const QSignalBlocker blocker(karvList_);
-        delete karvList_->takeItem(p);
-    }
-    freshList();
-    selectPosition(std::min<int>(p, s_.EntryCount));
-    s_.Changed = true;
+    runCommand(QStringLiteral("удаление записи"), [&](karv::KarvState& s) {
+        showAfter_ = std::min<int>(p, s.EntryCount - 1);
+        return karv::removeEntry(s, p);
+    });
 }
 
 void View::Lift_Click()
 {
     const int k = currentPosition();
-    if (!s_.Editable || k <= 1 || !karv::exchangeEntries(s_, k - 1))
+    if (!s_.Editable || k <= 1)
         return;
-    freshList();
-    selectPosition(k - 1);
-    s_.Changed = true;
+    runCommand(QStringLiteral("перемещение записи"), [&](karv::KarvState& s) {
+        showAfter_ = k - 1;
+        return karv::exchangeEntries(s, k - 1);
+    });
 }
 
 void View::Low_Click()
 {
     const int k = currentPosition();
-    if (!s_.Editable || k < 1 || !karv::exchangeEntries(s_, k))
+    if (!s_.Editable || k < 1)
         return;
-    freshList();
-    selectPosition(k + 1);
-    s_.Changed = true;
+    runCommand(QStringLiteral("перемещение записи"), [&](karv::KarvState& s) {
+        showAfter_ = k + 1;
+        return karv::exchangeEntries(s, k);
+    });
 }
 
 bool View::itemMatches(int p) const

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTime>
+#include <QUndoStack>
+#include <utility>
 
 #include "databox/databox.h"
 #include "databox/lineitems.h"
@@ -67,6 +69,7 @@ View::View(QWidget* parent)
     setFont(face);
     buildControls();
     buildMenus();
+    buildHistory();
     buildKeys();
     buildEntryTools();
     connectBoxes();
@@ -78,10 +81,14 @@ View::View(QWidget* parent)
     Form_Load();
 }
 
-// A closed window holds its karv no longer.
+// A closed window holds its karv no longer; the history goes first: its steps point back at
+// the window.
 View::~View()
 {
     holdFile(QString());
+    QUndoStack* history = std::exchange(history_, nullptr);
+    history->disconnect(this);
+    delete history;
 }
 
 void View::setPrompter(std::unique_ptr<Prompter> prompter)
@@ -476,16 +483,6 @@ void View::endProgram()
 {
     ending_ = true;
     close();
-}
-
-bool View::runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change)
-{
-    Q_UNUSED(what);
-    if (!change(s_))
-        return false;
-    s_.Changed = true;
-    showCaption();
-    return true;
 }
 
 void View::tell(const QString& text)

@@ -8,9 +8,11 @@
 #include <QPointF>
 #include <QRandomGenerator>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
+#include <optional>
 
 #include "coder/coder.h"
 #include "karv/fileguard.h"
@@ -30,6 +32,10 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QUndoStack;
+namespace karvchange {
+struct Change;
+}
 namespace output {
 struct OutputText;
 }
@@ -182,7 +188,27 @@ public:
     // The one door for a change of the karv: runs `change` on the state as one step named
     // `what` (the caption its undo will carry, as "удаление записи"). `change` returns false
     // when it changed nothing. Returns what `change` returned; a change marks the karv changed.
+    // The window then shows the state: the boxes, the entry list and the position.
     bool runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change);
+
+    // The history of the steps: "Отменить" and "Повторить" of the menu "Правка".
+    QUndoStack* history() const { return history_; }
+    void mUndo_Click();
+    void mRedo_Click();
+    // What the history holds on to, in bytes (every character of its texts counted, shared
+    // or not), and the most it may hold: HistoryTimes the karv's own texts, HistoryFloor at
+    // the least. Beyond it the oldest steps are let go (the newest is always kept), and at
+    // most HistorySteps steps are kept.
+    std::size_t historyBytes() const;
+    std::size_t historyBudget() const;
+    static constexpr std::size_t HistoryTimes = 4;
+    static constexpr std::size_t HistoryFloor = std::size_t(4) << 20;
+    static constexpr int HistorySteps = 10000;
+    // True when "Отменить" and "Повторить" would do something now.
+    bool canUndo() const;
+    bool canRedo() const;
+    // The history starts anew, the karv as it is counting as saved.
+    void clearHistory();
 
     // Tells the user, for a few seconds, what a command found or did ("Не найдено: ...").
     void tell(const QString& text);
@@ -212,7 +238,29 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    friend class KarvStep;
     void buildControls();
+    void buildHistory();
+    // Shows the state after a step or its undo: the boxes as the box table has them, the
+    // entry list, and list position `shown`; `c` tells what the step altered.
+    // `reselect`: the position is shown anew even where it is the one shown. `adopt`: see
+    // history.cpp.
+    void showState(const karvchange::Change& c, int shown, bool reselect,
+                   karvchange::Change* adopt);
+    void adoptFormValue(karvchange::Change& c, int b, const QString& value);
+    // The entry list's texts after typing `c`, which may have changed the title of an entry.
+    void showList(const karvchange::Change& c);
+    // The box control of number b shows the kind, header and header position of its record.
+    bool boxShowsFormat(int b) const;
+    // Changed and the caption's mark follow the history, and so do the two commands.
+    void followHistory();
+    // The two commands: enabled when they can act, their captions naming the step.
+    void showHistory();
+    // Lets go of the oldest steps while the history holds more than HistoryBudget.
+    void boundHistory();
+    // A list box command: `act` changes the box in `slot` itself, quietly, and the value it
+    // leaves is stored as the step `what`.
+    void boxStep(int slot, const QString& what, const std::function<void()>& act);
     void buildMenus();
     void buildKeys();
     void connectBoxes();
@@ -294,4 +342,16 @@ private:
     bool lastFindAll_ = false;
     bool filtered_ = false;
     QString csvName_ = QStringLiteral("*.csv");
+
+    QUndoStack* history_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    // True while a step runs, so that what it sets off joins it.
+    bool inStep_ = false;
+    // True while the next step is typing, which merges with the typing before it.
+    bool typing_ = false;
+    // True while a load or a new karv runs, whose changes are no steps.
+    bool quietSteps_ = false;
+    // The list position a step shows afterwards, where it is not the one shown before.
+    std::optional<int> showAfter_;
 };

@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
+
+#include "support/noblock.h"
 
 #include "support/rawkarv.h"
 
@@ -120,10 +123,16 @@ void TestKarvInput::onlyRegularFilesOfAKarvsSize()
         if (!rawkarv::makeSparse(path, size))
             QSKIP("this file system holds no such file");
     }
-    QElapsedTimer clock;
-    clock.start();
+    // Refused at once: no waiting on a FIFO, and next to nothing read of a refused file.
+    std::optional<noblock::FifoWatch> watch;
+    if (kind == QLatin1String("fifo"))
+        watch.emplace(path);
+    const qint64 readBefore = noblock::bytesRead();
     const karvinput::FileBytes got = karvinput::readFileBytes(path);
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    const qint64 read = noblock::bytesRead() - readBefore;
+    QVERIFY2(!watch || !watch->released(), "the read waited on the FIFO for a writer");
+    if (got.refusal)
+        QVERIFY2(read < 65536, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     QCOMPARE(got.refusal, refusal);
     if (kind == QLatin1String("regular"))
         QCOMPARE(got.bytes, content);

@@ -20,8 +20,11 @@ private slots:
     void firstBox();
     void placementFollowsTheGenerator_data();
     void placementFollowsTheGenerator();
+    void placementWorkedNumbers_data();
+    void placementWorkedNumbers();
     void pictureHeader_data();
     void pictureHeader();
+    void titleOnlyOnTheFirstBox_data();
     void titleOnlyOnTheFirstBox();
     void boldOnlyOnTheTitleBox();
     void limitOfFortyNine();
@@ -115,6 +118,38 @@ void TestBoxCommands::placementFollowsTheGenerator()
     QCOMPARE(double(w.view.state().Format(3).Left), w.view.boxPlace(2).x());
 }
 
+void TestBoxCommands::placementWorkedNumbers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    // Seed 1 draws r1 = 0.5579443481282050 and r2 = 0.6951468956434482; the window is
+    // 9000 x 8100 twips. Number box: 2200 + floor(r1 * (9000 - 700 - 2200 + 1)) =
+    // 2200 + floor(3404.018) = 5604, and 900 + floor(r2 * (8100 - 700 - 900 + 1)) =
+    // 900 + floor(4519.150) = 5419; the others alike with their margins.
+    QTest::newRow("number") << "AddNum" << 5604 << 5419;
+    QTest::newRow("phrase") << "AddFrase" << 4320 << 5419;
+    QTest::newRow("text") << "AddText" << 4320 << 4863;
+    QTest::newRow("picture") << "AddPic" << 5157 << 4863;
+    QTest::newRow("list") << "AddList" << 5436 << 3820;
+}
+
+void TestBoxCommands::placementWorkedNumbers()
+{
+    QFETCH(QString, button);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    Window w;
+    w.view.setOuterSize(9000, 8100);
+    QCOMPARE(qRound(w.view.outerWidth()), 9000);
+    QCOMPARE(qRound(w.view.outerHeight()), 8100);
+    w.view.seedRandom(1);
+    w.click(button);
+    QCOMPARE(w.view.boxPlace(0), QPointF(left, top));
+    QCOMPARE(int(w.view.state().Format(1).Left), left);
+    QCOMPARE(int(w.view.state().Format(1).Top), top);
+}
+
 void TestBoxCommands::pictureHeader_data()
 {
     QTest::addColumn<QString>("karvName");
@@ -136,21 +171,30 @@ void TestBoxCommands::pictureHeader()
     QCOMPARE(w.box(0)->Header(), header);
 }
 
+void TestBoxCommands::titleOnlyOnTheFirstBox_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("title");
+    // A list, a picture or a word box added first titles nothing, and the phrase after it
+    // does not take the title either.
+    QTest::newRow("list first") << "AddList" << int(karv::NoTitleBox);
+    QTest::newRow("picture first") << "AddPic" << int(karv::NoTitleBox);
+    QTest::newRow("text first") << "AddText" << 1;
+    QTest::newRow("number first") << "AddNum" << 1;
+    QTest::newRow("phrase first") << "AddFrase" << 1;
+}
+
 void TestBoxCommands::titleOnlyOnTheFirstBox()
 {
+    QFETCH(QString, first);
+    QFETCH(int, title);
     Window w;
-    w.click("AddList");
+    w.click(first);
     w.click("AddFrase");
-    QCOMPARE(w.view.state().TitleBox, karv::NoTitleBox);
+    QCOMPARE(int(w.view.state().TitleBox), title);
+    QCOMPARE(w.box(0)->Font().Bold(), title == 1);
     QVERIFY(!w.box(1)->Font().Bold());
-
-    Window v;
-    v.click("AddText");
-    v.click("AddFrase");
-    QCOMPARE(v.view.state().TitleBox, 1);
-    QVERIFY(v.box(0)->Font().Bold());
-    QVERIFY(!v.box(1)->Font().Bold());
-    QCOMPARE(v.view.state().OutOrder(2), 2);
+    QCOMPARE(w.view.state().OutOrder(2), 2);
 }
 
 // Controls keep their font through a reset; a new box is bold only as the title box.

@@ -16,6 +16,7 @@
 #include "support/caption.h"
 #include "support/boxfixture.h"
 #include "support/filelines.h"
+#include "support/folderwindow.h"
 #include "support/scriptedprompter.h"
 
 namespace {
@@ -46,26 +47,7 @@ public:
 };
 
 // A window started in a folder of its own, with a name box, a picture box and two entries.
-struct Window {
-    QTemporaryDir dir;
-    QString before = QDir::currentPath();
-    std::unique_ptr<View> view;
-    WanderingPrompter* ask = nullptr;
-
-    Window()
-    {
-        QDir::setCurrent(dir.path());
-        view = std::make_unique<View>();
-        auto prompter = std::make_unique<WanderingPrompter>();
-        ask = prompter.get();
-        view->setPrompter(std::move(prompter));
-        view->show();
-    }
-    ~Window() { QDir::setCurrent(before); }
-
-    karv::KarvState& s() { return view->state(); }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
+struct Window : foldertest::FolderWindow<WanderingPrompter> {
     void makeKarv(const QStringList& pictures = {QStringLiteral(".\\Old\\cat.bmp"), QString()})
     {
         view->Reset();
@@ -348,12 +330,13 @@ void TestCommands::namingMovesPicturePaths()
     w.ask->strings.enqueue(QStringLiteral("New"));
     w.view->mNaming_Click();
     QCOMPARE(w.s().KarvName, QStringLiteral("New"));
-    QCOMPARE(viewtest::captionOf(*w.view), QStringLiteral("Карв \"New\""));
+    // The new name is not saved yet: closing now must ask.
+    QCOMPARE(viewtest::captionOf(*w.view), QStringLiteral("Карв \"New\"*"));
     QCOMPARE(w.s().Values(1, 2), QStringLiteral(".\\New\\\\cat.bmp"));
     QCOMPARE(w.s().Values(2, 2), QString());
     QCOMPARE(w.s().Values(3, 2), QStringLiteral("dog.bmp"));
     QCOMPARE(w.s().Values(1, 1), QStringLiteral("Анна"));
-    QVERIFY(!w.s().Changed);
+    QVERIFY(w.s().Changed);
 }
 
 void TestCommands::newKarvAsksForItsName()

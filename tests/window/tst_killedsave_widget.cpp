@@ -108,7 +108,13 @@ void TestKilledSave::killedSaveLeavesAWholeFile()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("k.karv"));
     const QString backup = file + QLatin1Char('~');
-    QRandomGenerator random(QRandomGenerator::global()->generate());
+    // The moments of the kills follow a fixed seed, printed, so that a failure can be run
+    // again as it was; ORDOLIN_KILL_SEED sets another.
+    const quint32 seed = qEnvironmentVariableIsSet("ORDOLIN_KILL_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ORDOLIN_KILL_SEED"))
+                             : 20261225u;
+    qInfo("kill moments from seed %u (ORDOLIN_KILL_SEED)", seed);
+    QRandomGenerator random(seed);
     int sawOlder = 0;
     int sawNewer = 0;
     int sawWork = 0;

@@ -11,6 +11,8 @@
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
 #include "window/view.h"
+#include "support/folderwindow.h"
+#include "support/noblock.h"
 #include "support/rawkarv.h"
 #include "support/scriptedprompter.h"
 
@@ -22,26 +24,7 @@ using rawkarv::FileBuilder;
 const QString AskToSave = QStringLiteral("Карв был изменён. Сохранить?");
 
 // A window started in a folder of its own, holding a karv with unsaved changes.
-struct Window {
-    QTemporaryDir dir;
-    QString before = QDir::currentPath();
-    std::unique_ptr<View> view;
-    ScriptedPrompter* ask = nullptr;
-
-    Window()
-    {
-        QDir::setCurrent(dir.path());
-        view = std::make_unique<View>();
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        ask = prompter.get();
-        view->setPrompter(std::move(prompter));
-        view->show();
-    }
-    ~Window() { QDir::setCurrent(before); }
-
-    karv::KarvState& s() { return view->state(); }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
+struct Window : foldertest::FolderWindow<> {
     void makeKarv()
     {
         view->Reset();
@@ -142,10 +125,15 @@ void TestLoadRefusal::refusedFileKeepsTheKarv()
         QVERIFY(rawkarv::writeFile(file, {}));
 
     const QStringList itemsBefore = w.items();
-    QElapsedTimer clock;
-    clock.start();
+    // Refused at once: no waiting on a FIFO, and next to nothing read of the file.
+    std::optional<noblock::FifoWatch> watch;
+    if (kind == QLatin1String("fifo"))
+        watch.emplace(file);
+    const qint64 readBefore = noblock::bytesRead();
     w.load(file);
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    const qint64 read = noblock::bytesRead() - readBefore;
+    QVERIFY2(!watch || !watch->released(), "the load waited on the FIFO for a writer");
+    QVERIFY2(read < 65536, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     QCOMPARE(w.ask->texts(), (QStringList{AskToSave, message.arg(shown(file))}));
     QCOMPARE(w.s().EntryCount, 2);
     QCOMPARE(w.s().KarvName, QStringLiteral("Old"));
@@ -273,11 +261,12 @@ void TestLoadRefusal::pictureThatIsNoFileIsMissing()
     const QLabel* pic = w.view->Box(0)->findChild<QLabel*>(QStringLiteral("Pic"));
     QVERIFY(pic);
     QCOMPARE(pic->pixmap().size(), QSize(40, 30));
-    QElapsedTimer clock;
-    clock.start();
-    w.view->selectPosition(2);
-    w.view->selectPosition(3);
-    QVERIFY(clock.elapsed() < 1000);
+    {
+        const noblock::FifoWatch watch(w.path(QStringLiteral("K/pipe.png")));
+        w.view->selectPosition(2);
+        w.view->selectPosition(3);
+        QVERIFY2(!watch.released(), "showing the picture waited on the FIFO for a writer");
+    }
     QVERIFY(pic->pixmap().isNull());
     QCOMPARE(pic->text(), QStringLiteral("нет файла\nfolder.png"));
     w.view->selectPosition(2);

@@ -9,28 +9,15 @@
 #include "window/view.h"
 #include "support/caption.h"
 #include "support/boxfixture.h"
+#include "support/folderwindow.h"
 #include "support/scriptedprompter.h"
 
 namespace {
 
 // A window started in a folder of its own, as the program starts in the caller's folder.
-struct Window {
-    QString before = QDir::currentPath();
-    std::unique_ptr<View> view;
-    ScriptedPrompter* ask = nullptr;
+struct Window : foldertest::FolderWindow<> {
+    explicit Window(const QString& folder) : FolderWindow(folder) {}
 
-    explicit Window(const QString& folder)
-    {
-        QDir::setCurrent(folder);
-        view = std::make_unique<View>();
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        ask = prompter.get();
-        view->setPrompter(std::move(prompter));
-        view->show();
-    }
-    ~Window() { QDir::setCurrent(before); }
-
-    karv::KarvState& s() { return view->state(); }
     QStringList items() const { return boxtest::itemsOf(view->KarvList()); }
 };
 

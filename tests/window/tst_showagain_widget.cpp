@@ -18,6 +18,7 @@
 #include "databox/databox.h"
 #include "window/view.h"
 #include "support/boxfixture.h"
+#include "support/folderwindow.h"
 #include "support/viewfixture.h"
 
 namespace {
@@ -26,14 +27,11 @@ using boxtest::packed;
 
 // A title phrase box, a list box of 40 items and a picture box, and three entries; the
 // third is shown.
-struct Karv : viewtest::Window {
-    QTemporaryDir dir;
-    QString before = QDir::currentPath();
+struct Karv : foldertest::InFolder, viewtest::Window {
     QStringList items;
 
     Karv()
     {
-        QDir::setCurrent(dir.path());
         QDir().mkdir(QStringLiteral("New"));
         karv::KarvState& s = view.state();
         const int kinds[] = {karv::KindPhrase, karv::KindList, karv::KindPicture};
@@ -54,7 +52,6 @@ struct Karv : viewtest::Window {
         picture(10, 10);
         view.selectPosition(3);
     }
-    ~Karv() { QDir::setCurrent(before); }
 
     // The picture file, of the given size, written a second later than the one before.
     void picture(int width, int height)

@@ -22,6 +22,7 @@
 #include "support/boxfixture.h"
 #include "support/scriptedprompter.h"
 #include "support/viewfixture.h"
+#include "support/folderwindow.h"
 #include "support/whenmodal.h"
 
 namespace {
@@ -63,11 +64,7 @@ void closeWithout(bool escape)
 }
 
 // A window started in a folder of its own.
-struct Window : viewtest::Window {
-    QTemporaryDir dir;
-    QString before = QDir::currentPath();
-    Window() { QDir::setCurrent(dir.path()); }
-    ~Window() { QDir::setCurrent(before); }
+struct Window : foldertest::InFolder, viewtest::Window {
     karv::KarvState& s() { return view.state(); }
 };
 

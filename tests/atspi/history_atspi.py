@@ -1,0 +1,179 @@
+"""Undo in the real program, driven from outside with real clicks and keys: a karv is saved,
+then a title is typed, an entry removed with "Убрать" and a box removed through its popup;
+three Ctrl+Z bring all three back, the caption loses its change mark, and "Сохранить как"
+writes a file equal byte for byte to the one saved before.
+    history_atspi.py PROGRAM MAKE_SAMPLE"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+failures = []
+
+# X key codes of the virtual screen's keymap.
+CONTROL, SHIFT, KEY_S, KEY_Z, RETURN = 37, 50, 39, 52, 36
+
+
+def expect(ok, what):
+    print(('ok   ' if ok else 'FAIL ') + what)
+    if not ok:
+        failures.append(what)
+
+
+def nodes(node, out=None, depth=0):
+    out = [] if out is None else out
+    if node is None or depth > 25:
+        return out
+    out.append(node)
+    if node.getRoleName() in ('table', 'tree', 'tree table'):
+        return out
+    for i in range(node.childCount):
+        nodes(node.getChildAtIndex(i), out, depth + 1)
+    return out
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def app_of_program(seconds=60):
+    desktop = pyatspi.Registry.getDesktop(0)
+    end = time.time() + seconds
+    while time.time() < end:
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and (app.name or '') == 'Ordolin' and app.childCount:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def frames(app):
+    return [app.getChildAtIndex(i) for i in range(app.childCount) if app.getChildAtIndex(i) is not None]
+
+
+def wait_for(find, seconds=15):
+    end = time.time() + seconds
+    while time.time() < end:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.2)
+    return None
+
+
+def soon(check, seconds=10):
+    """True once `check` holds, looked at again while a busy machine catches up."""
+    return wait_for(lambda: check() or None, seconds) is not None
+
+
+def click(node, button=1, settle=0.6):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = e.x + e.width // 2, e.y + e.height // 2
+    pyatspi.Registry.generateMouseEvent(x, y, 'abs')
+    time.sleep(0.1)
+    pyatspi.Registry.generateMouseEvent(x, y, 'b%dc' % button)
+    time.sleep(settle)
+
+
+def keys(*codes, settle=0.6):
+    """Presses the keys in order and lets them go in reverse: a chord such as Ctrl+Z."""
+    for c in codes:
+        pyatspi.Registry.generateKeyboardEvent(c, None, pyatspi.KEY_PRESS)
+    for c in reversed(codes):
+        pyatspi.Registry.generateKeyboardEvent(c, None, pyatspi.KEY_RELEASE)
+    time.sleep(settle)
+
+
+folder = tempfile.mkdtemp()
+subprocess.run([make_sample, folder], check=True)
+env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
+           QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
+proc = subprocess.Popen([program, 'звери.karv'], cwd=folder, env=env,
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    app = app_of_program()
+    window = wait_for(lambda: next((f for f in frames(app) if f.name == 'Карв "Звери"'), None), 60) if app else None
+    expect(window is not None, 'the karv is loaded: the window is captioned Карв "Звери"')
+    if window is None:
+        sys.exit(1)
+
+    def one(role, name, within=None):
+        return wait_for(lambda: next((n for n in nodes(within or window)
+                                      if n.getRoleName() == role and n.name == name and showing(n)), None))
+
+    def entries():
+        entry_list = one('list', 'Записи')
+        return [entry_list.getChildAtIndex(i).name for i in range(entry_list.childCount)]
+
+    def save_as(name):
+        keys(CONTROL, SHIFT, KEY_S, settle=1.0)
+        dialog = wait_for(lambda: next((f for f in frames(app) if f.getRoleName() == 'dialog' and showing(f)), None))
+        if dialog is None:
+            return False
+        line = wait_for(lambda: next((n for n in nodes(dialog) if n.getRoleName() == 'text'
+                                      and n.getState().contains(pyatspi.STATE_FOCUSED)), None))
+        if line is None:
+            return False
+        line.queryEditableText().setTextContents(os.path.join(folder, name))
+        time.sleep(0.3)
+        keys(RETURN, settle=1.0)
+        return wait_for(lambda: os.path.exists(os.path.join(folder, name)), 10) is True
+
+    # Wait for the boxes, then unfix: a loaded karv starts fixed.
+    one('text', 'Заметки')
+    click(one('push button', 'Фиксировать'))
+    for _ in range(3):
+        click(one('push button', 'Добавить'))
+    expect(soon(lambda: entries() == ['000 Форма', '001 Ёж', '002 Ёж', '003 Ёж']),
+           'three entries added: %s' % entries())
+    expect(save_as('saved.karv'), 'saved with Сохранить как')
+    expect(soon(lambda: not window.name.endswith('*')),
+           'the caption has no change mark after the save: %s' % window.name)
+    before = entries()
+
+    # A title typed, an entry removed with "Убрать", a box removed through its popup.
+    click(one('list', 'Записи').getChildAtIndex(1))
+    one('text', 'Имя').queryEditableText().setTextContents('Кот')
+    time.sleep(0.5)
+    click(one('list', 'Записи').getChildAtIndex(2))
+    click(one('push button', 'Убрать'))
+    click(one('list', 'Записи').getChildAtIndex(0))
+    click(one('text', 'Заметки'), button=3, settle=1.0)
+    item = wait_for(lambda: next((n for f in frames(app) for n in nodes(f)
+                                  if n.getRoleName() == 'menu item' and n.name == 'Убрать' and showing(n)), None))
+    expect(item is not None, 'the box popup offers Убрать')
+    if item is not None:
+        click(item, settle=1.0)
+    expect(soon(lambda: entries() == ['000 Форма', '001 Кот', '002 Ёж']),
+           'title typed, entry removed: %s' % entries())
+    expect(soon(lambda: not [n for n in nodes(window) if n.name == 'Заметки' and showing(n)]),
+           'the box Заметки is gone')
+    expect(soon(lambda: window.name.endswith('*')), 'the caption marks the change: %s' % window.name)
+
+    # Three Ctrl+Z, with the pointer (and so the keyboard) over the entry list.
+    click(one('list', 'Записи').getChildAtIndex(0))
+    for _ in range(3):
+        keys(CONTROL, KEY_Z)
+    expect(one('text', 'Заметки') is not None, 'the box Заметки is back')
+    expect(soon(lambda: entries() == before), 'the entries are back: %s' % entries())
+    expect(soon(lambda: window.name == 'Карв "Звери"'),
+           'the caption has no change mark: %s' % window.name)
+    expect(save_as('again.karv'), 'saved again with Сохранить как')
+    with open(os.path.join(folder, 'saved.karv'), 'rb') as a, open(os.path.join(folder, 'again.karv'), 'rb') as b:
+        first, second = a.read(), b.read()
+    expect(first == second, 'the file saved after the undo equals the one saved before (%d and %d bytes)'
+           % (len(first), len(second)))
+finally:
+    proc.kill()
+    proc.wait()
+
+print('%d failed' % len(failures) if failures else 'all checks passed')
+sys.exit(1 if failures else 0)
