@@ -155,6 +155,7 @@ void View::mSave_Click()
     if (!SaveTo(s_.KarvPath))
         return;
     s_.Changed = false;
+    tell(QStringLiteral("Сохранено: %1").arg(QFileInfo(s_.KarvPath).fileName()));
     prompter_->message(QStringLiteral("Сохранено успешно."), Prompter::Buttons::Ok);
 }
 
@@ -171,6 +172,7 @@ void View::mSaveAs_Click()
         return;
     s_.Changed = false;
     prompter_->beep();
+    tell(QStringLiteral("Сохранено: %1").arg(QFileInfo(s_.KarvPath).fileName()));
 }
 
 void View::mLoad_Click()

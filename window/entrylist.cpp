@@ -12,6 +12,13 @@
 #include "databox/databox.h"
 #include "databox/twips.h"
 
+namespace {
+
+// Why an entry command does nothing in a fixed karv.
+const QString FixedText = QStringLiteral("Карв зафиксирован");
+
+} // namespace
+
 int View::currentPosition() const
 {
     return karvList_->currentRow();
@@ -176,7 +183,9 @@ void View::moveBox(int slot, double left, double top)
 void View::AddKarv_Click()
 {
     const int current = currentPosition();
-    if (!s_.Editable || current < 0)
+    if (!s_.Editable)
+        return tell(FixedText);
+    if (current < 0)
         return;
     // At 500 entries the karv is full and the click is refused.
     const int k = karv::insertEntryAfter(s_, current);
@@ -194,7 +203,9 @@ void View::AddKarv_Click()
 void View::DelKarv_Click()
 {
     const int p = currentPosition();
-    if (!s_.Editable || p < 1 || !karv::removeEntry(s_, p))
+    if (!s_.Editable)
+        return tell(FixedText);
+    if (p < 1 || !karv::removeEntry(s_, p))
         return;
     {
         const QSignalBlocker blocker(karvList_);
@@ -208,7 +219,9 @@ void View::DelKarv_Click()
 void View::Lift_Click()
 {
     const int k = currentPosition();
-    if (!s_.Editable || k <= 1 || !karv::exchangeEntries(s_, k - 1))
+    if (!s_.Editable)
+        return tell(FixedText);
+    if (k <= 1 || !karv::exchangeEntries(s_, k - 1))
         return;
     freshList();
     selectPosition(k - 1);
@@ -218,7 +231,9 @@ void View::Lift_Click()
 void View::Low_Click()
 {
     const int k = currentPosition();
-    if (!s_.Editable || k < 1 || !karv::exchangeEntries(s_, k))
+    if (!s_.Editable)
+        return tell(FixedText);
+    if (k < 1 || !karv::exchangeEntries(s_, k))
         return;
     freshList();
     selectPosition(k + 1);
@@ -241,6 +256,7 @@ void View::Next_Click()
         if (itemMatches(p))
             return selectPosition(p);
     prompter_->beep();
+    tell(QStringLiteral("Не найдено: «%1»").arg(s_.SearchWord));
 }
 
 int View::matches() const

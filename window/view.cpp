@@ -19,6 +19,7 @@
 #include "databox/databox.h"
 #include "databox/lineitems.h"
 #include "databox/twips.h"
+#include "window/statusline.h"
 
 namespace {
 
@@ -68,12 +69,13 @@ View::View(QWidget* parent)
     buildControls();
     buildMenus();
     buildKeys();
+    buildAccess();
     connectBoxes();
     connectLayout();
     connectOutput();
     applyTabOrder();
     resize(twips::toPixels(ClientWidth, this),
-           twips::toPixels(ClientHeight, this) + menuBar()->sizeHint().height());
+           twips::toPixels(ClientHeight, this) + menuBar()->sizeHint().height() + statusRoom());
     Form_Load();
 }
 
@@ -362,6 +364,8 @@ void View::showCaption()
 
 // ---- window size ----
 
+// The status bar stands under the window's specified area: the outer size the karv keeps
+// leaves it out.
 double View::outerWidth() const
 {
     return twips::fromPixels(frameGeometry().width(), this);
@@ -369,14 +373,14 @@ double View::outerWidth() const
 
 double View::outerHeight() const
 {
-    return twips::fromPixels(frameGeometry().height(), this);
+    return twips::fromPixels(frameGeometry().height() - statusRoom(), this);
 }
 
 void View::setOuterSize(double width, double height)
 {
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize inner(twips::toPixels(width, this) - frame.width(),
-                      twips::toPixels(height, this) - frame.height());
+                      twips::toPixels(height, this) - frame.height() + statusRoom());
     if (inner != size())
         resize(inner);
 }
@@ -396,7 +400,7 @@ void View::Form_Resize()
     if (s_.Editable) {
         const int minWidth = twips::toPixels(karv::DesignWidth, this);
         const int minHeight = twips::toPixels(karv::DesignHeight, this);
-        const QSize outer = frameGeometry().size();
+        const QSize outer = frameGeometry().size() - QSize(0, statusRoom());
         if (outer.width() < minWidth || outer.height() < minHeight)
             setOuterSize(twips::fromPixels(std::max(outer.width(), minWidth), this),
                          twips::fromPixels(std::max(outer.height(), minHeight), this));
@@ -486,4 +490,6 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
 void View::tell(const QString& text)
 {
     lastTold_ = text;
+    if (statusLine_)
+        statusLine_->tell(text);
 }

@@ -17,6 +17,10 @@
 #include "window/prompter.h"
 
 class DataBox;
+class FocusMark;
+class Guide;
+class StatusLine;
+class ViewKeys;
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
@@ -181,6 +185,18 @@ public:
     // The last text told, for tests.
     const QString& lastTold() const { return lastTold_; }
 
+    // The status bar with its state fields, and the mark of the focus.
+    StatusLine* statusLine() const { return statusLine_; }
+    FocusMark* focusMark() const { return focusMark_; }
+    // Opens the popup of the box in `slot` as a right click on its middle does.
+    void popupBox(int slot);
+    // Moves the box in `slot` by (dx, dy) twips on the form row, through the rules of a drop;
+    // false, the user told why, when it stays.
+    bool nudgeBox(int slot, double dx, double dy);
+    // The guide "Справка".
+    void mGuide_Click();
+    Guide* guide() const { return guide_; }
+
     // The button Enter clicks at the moment: AddKarv, or none while a text box has the focus.
     QPushButton* defaultButton() const { return defaultButton_; }
 
@@ -247,4 +263,16 @@ private:
     bool resizing_ = false;
     bool ending_ = false;
     QString lastTold_;
+
+    // The keyboard, the status bar, the focus mark and the guide (access.cpp).
+    void buildAccess();
+    void markLetters();
+    // Brings the status fields, the state of "Фиксировать" and the focus mark up to date.
+    void followState();
+    // The height the status bar takes under the client area, in pixels.
+    int statusRoom() const;
+    ViewKeys* keys_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
+    FocusMark* focusMark_ = nullptr;
+    Guide* guide_ = nullptr;
 };

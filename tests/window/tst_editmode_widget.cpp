@@ -15,6 +15,7 @@
 #include "window/inp.h"
 #include "karv/lockpass.h"
 #include "window/view.h"
+#include "support/caption.h"
 #include "support/viewfixture.h"
 #include "support/whenmodal.h"
 
@@ -70,7 +71,7 @@ void TestEditMode::fixAndUnfixWithoutPassword()
     QVERIFY(w.box(0)->Locked());
     QVERIFY(!w.box(1)->Locked());
     QVERIFY(w.button("Locker")->isEnabled());
-    QCOMPARE(w.button("Locker")->text(), QStringLiteral("Фиксировать"));
+    QCOMPARE(viewtest::shown(w.button("Locker")->text()), QStringLiteral("Фиксировать"));
 
     w.click("Locker");
     QVERIFY(s.Editable);
@@ -101,15 +102,16 @@ void TestEditMode::unfixWithPassword()
     QFETCH(bool, unfixed);
     Window w;
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
+    w.ask->strings.enqueue(QStringLiteral("tiger7"));
     w.click("SetPass");
     QVERIFY(w.ask->requests.last().masked);
     w.click("Locker");
-    QCOMPARE(w.ask->requests.size(), 1);
+    QCOMPARE(w.ask->requests.size(), 2);
     for (const QString& t : tries) {
         w.ask->strings.enqueue(t);
         w.click("Locker");
     }
-    QCOMPARE(w.ask->requests.size(), 1 + tries.size());
+    QCOMPARE(w.ask->requests.size(), 2 + tries.size());
     QCOMPARE(w.ask->messages.size(), wrongMessages);
     for (const auto& m : w.ask->messages) {
         QCOMPARE(m.text, QStringLiteral("Неверный пароль!"));
@@ -128,6 +130,7 @@ void TestEditMode::passwordIsKeptOnlyAsHash()
     Window w;
     w.view.state().Changed = false;
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
+    w.ask->strings.enqueue(QStringLiteral("tiger7"));
     w.click("SetPass");
     const QString stored = w.view.state().LockPass;
     QVERIFY(w.view.state().Changed);
@@ -140,6 +143,7 @@ void TestEditMode::emptyPasswordRemovesLock()
 {
     Window w;
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
+    w.ask->strings.enqueue(QStringLiteral("tiger7"));
     w.click("SetPass");
     w.ask->strings.enqueue(QString());
     w.click("SetPass");
@@ -147,7 +151,7 @@ void TestEditMode::emptyPasswordRemovesLock()
     w.click("Locker");
     w.click("Locker");
     QVERIFY(w.view.state().Editable);
-    QCOMPARE(w.ask->requests.size(), 2);
+    QCOMPARE(w.ask->requests.size(), 3);
     QVERIFY(w.ask->messages.isEmpty());
 }
 

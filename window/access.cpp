@@ -1,0 +1,199 @@
+// The window for the keyboard and the eye: the letters of menus and buttons, the entry keys,
+// the box popup and box moves by key, the status bar, the mark of the focus, the state of
+// "Фиксировать" and the guide.
+
+#include "window/view.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "databox/databox.h"
+#include "databox/keyplace.h"
+#include "databox/twips.h"
+#include "layout/boxnudge.h"
+#include "window/focusmark.h"
+#include "window/guide.h"
+#include "window/statusline.h"
+#include "window/viewkeys.h"
+
+namespace {
+
+// A caption and the letter to mark in it, by the control's or item's name. The letters of a
+// menu differ from each other; those of the menu bar and of the buttons too, as they share the
+// Alt key. "В" is left free in the box popup, and "Р" in the menu bar for "Правка".
+struct Mark {
+    const char* name;
+    const char* letterAt;   // the caption up to and including the marked letter
+};
+
+constexpr Mark MenuMarks[] = {
+    {"mKarv", "К"}, {"mEdit", "Пр"}, {"mCounting", "П"}, {"mHelp", "Пом"},
+    {"mNew", "Н"}, {"mSave", "С"}, {"mSaveAs", "Сохранить к"}, {"mLoad", "З"},
+    {"mNaming", "Назв"}, {"mBoxOrder", "П"}, {"mToFile", "Вы"}, {"mExit", "Вых"},
+    {"mShortList", "К"}, {"mLongList", "Д"}, {"mThisEntry", "Э"},
+    {"mCount", "В"}, {"mEmpty", "П"}, {"mFull", "Н"}, {"mStats", "О"},
+    {"mAbout", "О"}, {"mGuide", "С"},
+    {"mTypes", "Т"}, {"mHead", "З"}, {"mList", "С"}, {"mFront", "Заг"}, {"mRenew", "О"},
+    {"mDelBox", "У"}, {"mFront2", "З"},
+    {"mTyp(0)", "С"}, {"mTyp(1)", "Ф"}, {"mTyp(2)", "Т"}, {"mTyp(3)", "К"}, {"mTyp(4)", "Сп"},
+    {"mTyp(5)", "Ч"},
+    {"mPos(1)", "С"}, {"mPos(2)", "Сверху п"}, {"mPos(3)", "Сверху спр"}, {"mPos(4)", "Сл"},
+    {"mPos(5)", "Слева по"}, {"mPos(6)", "Слева вниз"}, {"mPos(7)", "Справа в"},
+    {"mPos(8)", "Справа посерёд"}, {"mPos(9)", "Справа вн"}, {"mPos(10)", "Внизу сле"},
+    {"mPos(11)", "Вни"}, {"mPos(12)", "Внизу"},
+    {"mInsert", "Вставить э"}, {"mAddN", "Д"}, {"mDelItems", "У"}, {"mCopyList", "К"},
+    {"mPasteList", "В"},
+};
+
+constexpr Mark ButtonMarks[] = {
+    {"AddNum", "Добавить ч"}, {"AddPic", "Добавить ка"}, {"AddList", "Добавить с"},
+    {"SetPass", "Установить парол"}, {"AddFrase", "Добавить ф"}, {"AddText", "Добавить т"},
+    {"Locker", "Фи"}, {"AddKarv", "Д"}, {"Lift", "В"}, {"DelKarv", "У"}, {"Low", "Вниз"},
+    {"Find", "Н"}, {"Next", "дале"},
+};
+
+// The caption with the letter that ends `letterAt` marked, when the caption begins so.
+QString marked(const QString& caption, const char* letterAt)
+{
+    const QString head = QString::fromUtf8(letterAt);
+    if (!caption.startsWith(head) || caption.contains(QLatin1Char('&')))
+        return caption;
+    return keyplace::withMnemonic(caption, int(head.size()) - 1);
+}
+
+} // namespace
+
+void View::markLetters()
+{
+    for (const Mark& m : MenuMarks) {
+        const QString name = QString::fromLatin1(m.name);
+        if (auto* menu = findChild<QMenu*>(name))
+            menu->setTitle(marked(menu->title(), m.letterAt));
+        else if (QAction* a = findChild<QAction*>(name))
+            a->setText(marked(a->text(), m.letterAt));
+    }
+    for (const Mark& m : ButtonMarks)
+        if (QPushButton* b = button(m.name))
+            b->setText(marked(b->text(), m.letterAt));
+    label2_->setText(marked(label2_->text(), "Заг"));
+}
+
+void View::buildAccess()
+{
+    // The guide, beside the about box; F1 opens it.
+    QAction* guide = menu("mHelp")->addAction(QStringLiteral("Справка"));
+    guide->setObjectName(QStringLiteral("mGuide"));
+    if (QAction* about = menuItem("mAbout"))
+        about->setShortcut(QKeySequence());
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(guide, &QAction::triggered, this, &View::mGuide_Click);
+    if (QAction* readme = menuItem("mReadme"))
+        menu("mHelp")->insertAction(readme, guide);
+
+    // The entry keys, from the list and from the boxes; the buttons name them in their tips.
+    struct EntryKey {
+        const char* button;
+        QKeySequence key;
+        void (View::*command)();
+    };
+    const EntryKey entryKeys[] = {
+        {"Lift", QKeySequence(Qt::CTRL | Qt::Key_Up), &View::Lift_Click},
+        {"Low", QKeySequence(Qt::CTRL | Qt::Key_Down), &View::Low_Click},
+        {"AddKarv", QKeySequence(Qt::CTRL | Qt::Key_Insert), &View::AddKarv_Click},
+        {"DelKarv", QKeySequence(Qt::CTRL | Qt::Key_Delete), &View::DelKarv_Click},
+        {"Next", QKeySequence(Qt::SHIFT | Qt::Key_F3), &View::Next_RightPress},
+    };
+    for (const EntryKey& k : entryKeys) {
+        auto* press = new QAction(this);
+        press->setObjectName(QString::fromLatin1(k.button) + QStringLiteral("EntryKey"));
+        press->setShortcut(k.key);
+        addAction(press);
+        const auto command = k.command;
+        connect(press, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        QPushButton* b = button(k.button);
+        const QString key = k.key.toString(QKeySequence::NativeText);
+        b->setToolTip(b->toolTip().isEmpty() ? QStringLiteral("%1 (%2)").arg(b->text(), key)
+                                             : b->toolTip() + QStringLiteral(", %1 — число совпадений").arg(key));
+    }
+    markLetters();
+
+    // A box's popup by key; the boxes without a value control (word and picture) are reached
+    // by Tab while the card is designed, so that every box can be moved and retyped by keys.
+    keys_ = new ViewKeys(this);
+    for (DataBox* box : boxes_)
+        box->setFocusPolicy(Qt::TabFocus);
+
+    // "Фиксировать" keeps its caption and shows, checked, that the karv is fixed.
+    QPushButton* locker = button("Locker");
+    locker->setCheckable(true);
+    connect(locker, &QPushButton::clicked, this, [this] { followState(); });
+
+    statusLine_ = new StatusLine(this, statusBar());
+    focusMark_ = new FocusMark(centralWidget());
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { followState(); });
+}
+
+void View::followState()
+{
+    if (QPushButton* locker = button("Locker"); locker && locker->isChecked() == s_.Editable) {
+        locker->setChecked(!s_.Editable);
+        locker->setAccessibleDescription(s_.Editable ? QStringLiteral("Карв редактируется")
+                                                     : QStringLiteral("Карв зафиксирован"));
+    }
+    if (statusLine_)
+        statusLine_->follow();
+    if (focusMark_)
+        focusMark_->follow();
+}
+
+int View::statusRoom() const
+{
+    const QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+}
+
+// As a right click on the middle of the box.
+void View::popupBox(int slot)
+{
+    if (slot < 0 || slot >= s_.BoxCount)
+        return;
+    const DataBox* box = Box(slot);
+    const float x = float(twips::fromPixels(box->width() / 2.0, this));
+    const float y = float(twips::fromPixels(box->height() / 2.0, this));
+    Box_MouseUp(slot, 2, 0, x, y);
+}
+
+bool View::nudgeBox(int slot, double dx, double dy)
+{
+    if (!s_.FormEdit || slot < 0 || slot >= s_.BoxCount)
+        return false;
+    const QPointF from = boxPlace(slot);
+    std::optional<QPointF> to;
+    const bool moved = runCommand(QStringLiteral("перемещение поля"), [&](karv::KarvState& s) {
+        to = layout::nudgeBox(s, slot + 1, from, dx, dy);
+        return to.has_value();
+    });
+    if (!moved) {
+        tell(QStringLiteral("Левее 2200 и выше 900 твипов поле не ставится"));
+        return false;
+    }
+    moveBox(slot, to->x(), to->y());
+    followState();
+    return true;
+}
+
+void View::mGuide_Click()
+{
+    if (!guide_)
+        guide_ = new Guide(this);
+    guide_->show();
+    guide_->raise();
+    guide_->activateWindow();
+}
