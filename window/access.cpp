@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "databox/databox.h"
 #include "databox/keyplace.h"
@@ -136,16 +137,24 @@ void View::buildAccess()
 
     statusLine_ = new StatusLine(this, statusBar());
     focusMark_ = new FocusMark(centralWidget());
+    // The fields follow the karv whenever the window has handled what there was to handle,
+    // and a few times a second besides, for event loops that never wait.
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
         connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { followState(); });
+    auto* again = new QTimer(this);
+    connect(again, &QTimer::timeout, this, [this] { followState(); });
+    again->start(300);
 }
 
 void View::followState()
 {
-    if (QPushButton* locker = button("Locker"); locker && locker->isChecked() == s_.Editable) {
-        locker->setChecked(!s_.Editable);
-        locker->setAccessibleDescription(s_.Editable ? QStringLiteral("Карв редактируется")
-                                                     : QStringLiteral("Карв зафиксирован"));
+    if (QPushButton* locker = button("Locker")) {
+        if (locker->isChecked() == s_.Editable)
+            locker->setChecked(!s_.Editable);
+        const QString state = s_.Editable ? QStringLiteral("Карв редактируется")
+                                          : QStringLiteral("Карв зафиксирован");
+        if (locker->accessibleDescription() != state)
+            locker->setAccessibleDescription(state);
     }
     if (statusLine_)
         statusLine_->follow();

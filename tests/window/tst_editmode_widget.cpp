@@ -41,6 +41,8 @@ struct Window : viewtest::Window {
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 class TestEditMode : public QObject {
     Q_OBJECT
 private slots:
@@ -49,6 +51,8 @@ private slots:
     void unfixWithPassword();
     void passwordIsKeptOnlyAsHash();
     void emptyPasswordRemovesLock();
+    void newPasswordAskedTwice_data();
+    void newPasswordAskedTwice();
     void getFormatFormRowAndEntry();
     void getFormatKinds_data();
     void getFormatKinds();
@@ -153,6 +157,50 @@ void TestEditMode::emptyPasswordRemovesLock()
     QVERIFY(w.view.state().Editable);
     QCOMPARE(w.ask->requests.size(), 3);
     QVERIFY(w.ask->messages.isEmpty());
+}
+
+void TestEditMode::newPasswordAskedTwice_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<std::optional<QString>>("second");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<bool>("mismatchTold");
+    QTest::newRow("the same twice") << "tiger7" << std::optional<QString>("tiger7") << true << false;
+    QTest::newRow("a slip") << "tiger7" << std::optional<QString>("tigre7") << false << true;
+    QTest::newRow("case differs") << "tiger7" << std::optional<QString>("Tiger7") << false << true;
+    QTest::newRow("repeat closed") << "tiger7" << std::optional<QString>() << false << false;
+    QTest::newRow("repeat left empty") << "tiger7" << std::optional<QString>("") << false << true;
+}
+
+// The second question reads «Повторите пароль:», masked; only the same text twice sets the
+// lock, and a karv with a lock keeps the old one (and Changed) otherwise.
+void TestEditMode::newPasswordAskedTwice()
+{
+    QFETCH(QString, first);
+    QFETCH(std::optional<QString>, second);
+    QFETCH(bool, set);
+    QFETCH(bool, mismatchTold);
+    Window w;
+    w.ask->strings.enqueue(QStringLiteral("old"));
+    w.ask->strings.enqueue(QStringLiteral("old"));
+    w.click("SetPass");
+    const QString old = w.view.state().LockPass;
+    QVERIFY(lockpass::verify(QStringLiteral("old"), old));
+    w.view.state().Changed = false;
+    w.ask->requests.clear();
+
+    w.ask->strings.enqueue(first);
+    w.ask->strings.enqueue(second);
+    w.click("SetPass");
+    QCOMPARE(w.ask->requests.size(), 2);
+    QCOMPARE(w.ask->requests.at(1).label, QStringLiteral("Повторите пароль:"));
+    QVERIFY(w.ask->requests.at(1).masked);
+    const QString& lock = w.view.state().LockPass;
+    QCOMPARE(lockpass::verify(first, lock), set);
+    QCOMPARE(lock == old, !set);
+    QCOMPARE(w.view.state().Changed, set);
+    QCOMPARE(w.ask->texts(), mismatchTold ? QStringList{QStringLiteral("Пароли не совпадают. Пароль не изменён.")}
+                                          : QStringList{});
 }
 
 void TestEditMode::getFormatFormRowAndEntry()
