@@ -1,6 +1,7 @@
 #include "window/guide.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -39,5 +40,5 @@ void Guide::showSection(const QString& anchor)
         url.setFragment(anchor);
     text_->setSource(url);
     if (anchor.isEmpty())
-        text_->scrollToAnchor(QStringLiteral("top"));
+        text_->verticalScrollBar()->setValue(0);
 }

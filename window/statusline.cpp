@@ -16,6 +16,8 @@ StatusLine::StatusLine(View* view, QStatusBar* bar)
         auto* l = new QLabel(bar_);
         l->setObjectName(QString::fromLatin1(name));
         l->setAccessibleName(accessible);
+        // Apart from each other and from the window's edge.
+        l->setContentsMargins(4, 0, 6, 0);
         bar_->addPermanentWidget(l);
         return l;
     };
