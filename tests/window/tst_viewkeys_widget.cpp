@@ -91,6 +91,7 @@ private slots:
     void popupByKeyWhileAnEntryIsShown_data();
     void popupByKeyWhileAnEntryIsShown();
     void noPopupFromTheEntryList();
+    void tabReachesWordAndPictureBoxesOnTheFormRow();
     void latinAltLettersOpenTheMenus_data();
     void latinAltLettersOpenTheMenus();
     void latinLetterChoosesAMenuItem();
@@ -179,6 +180,37 @@ void TestViewKeys::noPopupFromTheEntryList()
     QTest::keyClick(w.list(), Qt::Key_F10, Qt::ShiftModifier);
     QTest::keyClick(w.list(), Qt::Key_Menu);
     QVERIFY(w.ask->popups.isEmpty());
+}
+
+// On the form row Tab stops on a picture box too, so that it can be moved and retyped by
+// keys; while an entry is shown it is passed over, as before.
+void TestViewKeys::tabReachesWordAndPictureBoxesOnTheFormRow()
+{
+    Window w;
+    w.addBox(karv::KindPhrase);
+    w.addBox(karv::KindPicture);
+    w.addBox(karv::KindWord);
+    w.addBox(karv::KindText);
+    auto walk = [&w] {
+        QList<QWidget*> seen;
+        w.list()->setFocus();
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << QApplication::focusWidget();
+        }
+        return seen;
+    };
+    const QList<QWidget*> onForm = walk();
+    QCOMPARE(onForm.mid(0, 4), (QList<QWidget*>{w.fras(0), w.box(1), w.box(2),
+                                                w.box(3)->focusProxy()}));
+    w.ask->popups.clear();
+    QTest::keyClick(w.box(1), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(w.ask->popups.size(), 1);
+    QCOMPARE(w.view.state().MenuBox, std::int16_t(1));
+
+    w.view.AddKarv_Click();
+    const QList<QWidget*> inEntry = walk();
+    QCOMPARE(inEntry.mid(0, 2), (QList<QWidget*>{w.fras(0), w.box(3)->focusProxy()}));
 }
 
 void TestViewKeys::latinAltLettersOpenTheMenus_data()
