@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -124,11 +125,8 @@ void View::buildAccess()
     }
     markLetters();
 
-    // A box's popup by key; the boxes without a value control (word and picture) are reached
-    // by Tab while the card is designed, so that every box can be moved and retyped by keys.
+    // A box's popup by key, box moves, and Ctrl+Tab from box to box.
     keys_ = new ViewKeys(this);
-    for (DataBox* box : boxes_)
-        box->setFocusPolicy(Qt::TabFocus);
 
     // "Фиксировать" keeps its caption and shows, checked, that the karv is fixed.
     QPushButton* locker = button("Locker");
@@ -196,6 +194,26 @@ bool View::nudgeBox(int slot, double dx, double dy)
     moveBox(slot, to->x(), to->y());
     followState();
     return true;
+}
+
+// Ctrl+Tab walks the boxes in output order, each kind alike: Tab passes over a word or
+// picture box, which has no value to type, but its popup and its moves need the focus on it.
+void View::focusBoxStep(int step)
+{
+    QList<int> shown;
+    for (int k = 1; k <= s_.BoxCount; ++k)
+        if (const int slot = s_.OutOrder(k) - 1; Box(slot)->isVisible())
+            shown << slot;
+    if (shown.isEmpty())
+        return;
+    int at = -1;
+    for (const QWidget* w = QApplication::focusWidget(); w && at < 0; w = w->parentWidget())
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (w == Box(shown[i]))
+                at = int(i);
+    const qsizetype n = shown.size();
+    const qsizetype next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    Box(shown[next])->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void View::mGuide_Click()

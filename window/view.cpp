@@ -291,16 +291,11 @@ QAction* View::menuItem(const char* name) const
 QList<QWidget*> View::tabChain() const
 {
     QList<QWidget*> chain{karvList_};
-    for (int k = 1; k <= s_.BoxCount; ++k) {
-        DataBox* box = Box(s_.OutOrder(k) - 1);
-        // While the card is designed a word or picture box, which has no value control, is
-        // reached itself, so that the keys can move and retype it.
-        if (s_.FormEdit && !box->focusProxy())
-            chain << box;
-        for (QWidget* inner : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (int k = 1; k <= s_.BoxCount; ++k)
+        for (QWidget* inner : Box(s_.OutOrder(k) - 1)->findChildren<QWidget*>(
+                 Qt::FindDirectChildrenOnly))
             if (inner->focusPolicy() & Qt::TabFocus)
                 chain << inner;
-    }
     bool headPlaced = false;
     for (const ControlPlace& c : Buttons) {
         if (!headPlaced && c.tab > HeadNamTab) {

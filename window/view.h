@@ -193,6 +193,9 @@ public:
     // Moves the box in `slot` by (dx, dy) twips on the form row, through the rules of a drop;
     // false, the user told why, when it stays.
     bool nudgeBox(int slot, double dx, double dy);
+    // Moves the focus to the next (step 1) or previous (step -1) box in output order, of any
+    // kind, from the box that has it or from the first or last box.
+    void focusBoxStep(int step);
     // The guide "Справка".
     void mGuide_Click();
     Guide* guide() const { return guide_; }

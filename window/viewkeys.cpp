@@ -124,6 +124,12 @@ bool ViewKeys::keyPress(QWidget* target, QKeyEvent* event)
         view_->popupBox(slot);
         return true;
     }
+    if ((key == Qt::Key_Tab && mods == Qt::ControlModifier)
+        || ((key == Qt::Key_Backtab || key == Qt::Key_Tab)
+            && mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        view_->focusBoxStep(mods & Qt::ShiftModifier ? -1 : 1);
+        return true;
+    }
     const bool alt = (mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier));
     if (slot >= 0 && alt && isArrow(key)) {
         const karv::KarvState& s = view_->state();

@@ -91,7 +91,7 @@ private slots:
     void popupByKeyWhileAnEntryIsShown_data();
     void popupByKeyWhileAnEntryIsShown();
     void noPopupFromTheEntryList();
-    void tabReachesWordAndPictureBoxesOnTheFormRow();
+    void ctrlTabReachesEveryBox();
     void latinAltLettersOpenTheMenus_data();
     void latinAltLettersOpenTheMenus();
     void latinLetterChoosesAMenuItem();
@@ -182,35 +182,43 @@ void TestViewKeys::noPopupFromTheEntryList()
     QVERIFY(w.ask->popups.isEmpty());
 }
 
-// On the form row Tab stops on a picture box too, so that it can be moved and retyped by
-// keys; while an entry is shown it is passed over, as before.
-void TestViewKeys::tabReachesWordAndPictureBoxesOnTheFormRow()
+// Ctrl+Tab walks every box in output order, a picture and a word box too, which Tab passes
+// over; Ctrl+Shift+Tab walks back, both round the ends.
+void TestViewKeys::ctrlTabReachesEveryBox()
 {
     Window w;
     w.addBox(karv::KindPhrase);
     w.addBox(karv::KindPicture);
     w.addBox(karv::KindWord);
     w.addBox(karv::KindText);
-    auto walk = [&w] {
+    auto walk = [&w](Qt::KeyboardModifiers mods) {
         QList<QWidget*> seen;
-        w.list()->setFocus();
         for (int i = 0; i < 5; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
             seen << QApplication::focusWidget();
         }
         return seen;
     };
-    const QList<QWidget*> onForm = walk();
-    QCOMPARE(onForm.mid(0, 4), (QList<QWidget*>{w.fras(0), w.box(1), w.box(2),
-                                                w.box(3)->focusProxy()}));
+    w.list()->setFocus();
+    QCOMPARE(walk(Qt::ControlModifier), (QList<QWidget*>{w.fras(0), w.box(1), w.box(2),
+                                                        w.box(3)->focusProxy(), w.fras(0)}));
+    QCOMPARE(walk(Qt::ControlModifier | Qt::ShiftModifier),
+             (QList<QWidget*>{w.box(3)->focusProxy(), w.box(2), w.box(1), w.fras(0),
+                              w.box(3)->focusProxy()}));
+    // On the picture box the popup and the moves work as on any box.
+    w.box(1)->setFocus();
     w.ask->popups.clear();
     QTest::keyClick(w.box(1), Qt::Key_F10, Qt::ShiftModifier);
     QCOMPARE(w.ask->popups.size(), 1);
     QCOMPARE(w.view.state().MenuBox, std::int16_t(1));
-
-    w.view.AddKarv_Click();
-    const QList<QWidget*> inEntry = walk();
-    QCOMPARE(inEntry.mid(0, 2), (QList<QWidget*>{w.fras(0), w.box(3)->focusProxy()}));
+    const QPointF before = w.view.boxPlace(1);
+    altKey(w.box(1), Qt::Key_Down, QString());
+    QCOMPARE(w.view.boxPlace(1), before + QPointF(0, 120));
+    // Plain Tab still passes over them.
+    w.list()->setFocus();
+    QTest::keyClick(w.list(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.box(3)->focusProxy());
 }
 
 void TestViewKeys::latinAltLettersOpenTheMenus_data()
