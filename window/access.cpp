@@ -216,6 +216,39 @@ void View::focusBoxStep(int step)
     Box(shown[next])->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
+QWidget* View::tabFromBox(const QList<QWidget*>& chain, bool next) const
+{
+    // The output place of each control of the chain: 0 for the list, the box's place for the
+    // inner controls of a box, BoxCount + 1 for the controls after the boxes.
+    auto placeOf = [this](const QWidget* w) {
+        if (w == karvList_)
+            return 0;
+        for (int k = 1; k <= s_.BoxCount; ++k)
+            if (Box(s_.OutOrder(k) - 1)->isAncestorOf(w))
+                return k;
+        return s_.BoxCount + 1;
+    };
+    int here = -1;
+    for (int k = 1; k <= s_.BoxCount; ++k)
+        if (QApplication::focusWidget() == Box(s_.OutOrder(k) - 1))
+            here = k;
+    if (here < 0)
+        return nullptr;
+    auto usable = [](const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    if (next) {
+        for (QWidget* w : chain)
+            if (placeOf(w) > here && usable(w))
+                return w;
+        return karvList_;
+    }
+    for (qsizetype i = chain.size() - 1; i >= 0; --i)
+        if (placeOf(chain[i]) < here && usable(chain[i]))
+            return chain[i];
+    return karvList_;
+}
+
 void View::mGuide_Click()
 {
     if (!guide_)

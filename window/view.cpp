@@ -321,8 +321,14 @@ bool View::focusNextPrevChild(bool next)
 {
     const QList<QWidget*> chain = tabChain();
     const qsizetype at = chain.indexOf(QApplication::focusWidget());
-    if (at < 0)
+    if (at < 0) {
+        // A word or picture box reached with Ctrl+Tab stands in the chain where its box would.
+        if (QWidget* w = tabFromBox(chain, next)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
         return QMainWindow::focusNextPrevChild(next);
+    }
     const qsizetype n = chain.size();
     for (qsizetype step = 1; step < n; ++step) {
         QWidget* w = chain[(at + (next ? step : n - step)) % n];

@@ -274,6 +274,9 @@ private:
     void followState();
     // The height the status bar takes under the client area, in pixels.
     int statusRoom() const;
+    // Where Tab goes from a box that has the focus itself (a word or picture box), which the
+    // tab chain passes over: the next or previous control of `chain` by output order.
+    QWidget* tabFromBox(const QList<QWidget*>& chain, bool next) const;
     ViewKeys* keys_ = nullptr;
     StatusLine* statusLine_ = nullptr;
     FocusMark* focusMark_ = nullptr;

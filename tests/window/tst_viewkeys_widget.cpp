@@ -214,6 +214,13 @@ void TestViewKeys::ctrlTabReachesEveryBox()
     const QPointF before = w.view.boxPlace(1);
     altKey(w.box(1), Qt::Key_Down, QString());
     QCOMPARE(w.view.boxPlace(1), before + QPointF(0, 120));
+    // Tab from the picture box goes on by output order, Shift+Tab back.
+    w.box(1)->setFocus();
+    QTest::keyClick(w.box(1), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.box(3)->focusProxy());
+    w.box(2)->setFocus();
+    QTest::keyClick(w.box(2), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.fras(0)));
     // Plain Tab still passes over them.
     w.list()->setFocus();
     QTest::keyClick(w.list(), Qt::Key_Tab);
