@@ -227,6 +227,8 @@ void TestStatusLine::focusMarkIsTheFocusedControlsAlone()
     const QRect around(line->mapTo(w.view.centralWidget(), QPoint()), line->size());
     QCOMPARE(mark->geometry(), around.adjusted(-FocusMark::Margin, -FocusMark::Margin,
                                                FocusMark::Margin, FocusMark::Margin));
+    // It takes no mouse: a drop on the free surface beside the control is still one.
+    QVERIFY(w.view.centralWidget()->childAt(mark->geometry().topLeft() + QPoint(1, 1)) != mark);
     QCOMPARE(w.view.defaultButton(), w.button(QStringLiteral("AddKarv")));
     QVERIFY(!mark->geometry().intersects(w.button(QStringLiteral("AddKarv"))->geometry()));
 
