@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -91,6 +92,7 @@ private slots:
     void popupByKeyWhileAnEntryIsShown_data();
     void popupByKeyWhileAnEntryIsShown();
     void noPopupFromTheEntryList();
+    void menuKeyRaisingAContextMenuEventOpensOnePopup();
     void ctrlTabReachesEveryBox();
     void latinAltLettersOpenTheMenus_data();
     void latinAltLettersOpenTheMenus();
@@ -180,6 +182,25 @@ void TestViewKeys::noPopupFromTheEntryList()
     QTest::keyClick(w.list(), Qt::Key_F10, Qt::ShiftModifier);
     QTest::keyClick(w.list(), Qt::Key_Menu);
     QVERIFY(w.ask->popups.isEmpty());
+}
+
+// On X11 the Menu key raises a keyboard context-menu event before its press: one popup.
+void TestViewKeys::menuKeyRaisingAContextMenuEventOpensOnePopup()
+{
+    Window w;
+    QWidget* focused = w.addBox(karv::KindPhrase);
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(2, 2), focused->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(focused, &byKey);
+    QCOMPARE(w.ask->popups.size(), 1);
+    QTest::keyClick(focused, Qt::Key_Menu);
+    QCOMPARE(w.ask->popups.size(), 1);
+    // A press of its own, as where no such event comes first, opens it again.
+    QTest::keyClick(focused, Qt::Key_Menu);
+    QCOMPARE(w.ask->popups.size(), 2);
+    // A context-menu event of the mouse is the right click's business, not the key's.
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(2, 2), focused->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(focused, &byMouse);
+    QCOMPARE(w.ask->popups.size(), 2);
 }
 
 // Ctrl+Tab walks every box in output order, a picture and a word box too, which Tab passes
