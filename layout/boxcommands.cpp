@@ -18,8 +18,11 @@ using layout::FreeTop;
 void View::addBox(int kind, int headPos, int length, int rightMargin, int bottomMargin,
                   bool titled)
 {
-    if (!s_.FormEdit)
+    if (!s_.FormEdit) {
+        tell(s_.Editable ? QStringLiteral("Поля добавляются на строке «000 Форма»")
+                         : QStringLiteral("Карв зафиксирован"));
         return;
+    }
     const int k = s_.BoxCount;
     if (k >= karv::MaxAddedBoxes)
         return;

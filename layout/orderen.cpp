@@ -1,7 +1,11 @@
 #include "layout/orderen.h"
 
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +19,8 @@ namespace {
 constexpr int DesignWidth = 2805;
 // What a title bar takes beside its caption: the icon, the buttons and the margins, pixels.
 constexpr int TitleBarRoom = 130;
+// The line under OK that names the keys of fields mode, twips.
+constexpr int HintHeight = 300;
 
 } // namespace
 
@@ -36,20 +42,49 @@ orderen::orderen(QWidget* parent)
     mList_->setAccessibleName(QStringLiteral("Поля для вывода"));
     // A click chooses or drops one line; no modifier key is needed to choose several.
     mList_->setSelectionMode(QAbstractItemView::MultiSelection);
+    // Shift chooses the lines between the last one clicked and this one, as a list with
+    // extended selection does; Ctrl+A chooses all of them.
+    mList_->setToolTip(QStringLiteral("Щелчок или пробел — выбрать поле или снять выбор; "
+                                      "Shift — поля подряд; Ctrl+A — все поля"));
+    mList_->installEventFilter(this);
+    mList_->viewport()->installEventFilter(this);
     mList_->hide();
+    hint_ = new QLabel(QStringLiteral("Shift — подряд, Ctrl+A — все"), this);
+    hint_->setObjectName(QStringLiteral("FieldsHint"));
+    hint_->hide();
 
     liftLow_[0] = new QPushButton(QStringLiteral("^ Вверх"), this);
     liftLow_[1] = new QPushButton(QStringLiteral("v Вниз"), this);
     for (int k = 0; k < 2; ++k) {
         liftLow_[k]->setObjectName(QStringLiteral("LiftLow(%1)").arg(k));
-        // The selected line stays selected while it is moved, so the list keeps the focus.
-        liftLow_[k]->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab and pressed with the space bar; Enter stays the key of OK.
+        liftLow_[k]->setAutoDefault(false);
         connect(liftLow_[k], &QPushButton::clicked, this, [this, k] { LiftLow_Click(k); });
     }
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &orderen::Ok_Click);
+
+    setTabOrder(oList_, liftLow_[0]);
+    setTabOrder(liftLow_[0], liftLow_[1]);
+    setTabOrder(liftLow_[1], ok_);
+
+    // The selected line moves by keys as well, the focus staying where it is.
+    const QKeySequence keys[2][2] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)},
+        {QKeySequence(Qt::CTRL | Qt::Key_Down), QKeySequence(Qt::ALT | Qt::Key_Down)}};
+    for (int k = 0; k < 2; ++k) {
+        for (const QKeySequence& key : keys[k]) {
+            auto* move = new QShortcut(key, this);
+            connect(move, &QShortcut::activated, this, [this, k] {
+                if (liftLow_[k]->isEnabled())
+                    LiftLow_Click(k);
+            });
+        }
+        liftLow_[k]->setToolTip(keys[k][0].toString(QKeySequence::NativeText) + QStringLiteral(", ")
+                                + keys[k][1].toString(QKeySequence::NativeText));
+    }
 
     placeControls(DesignWidth);
     setWindowTitle(QStringLiteral("Порядок"));
@@ -69,7 +104,10 @@ void orderen::placeControls(int width)
     place(liftLow_[0], 120, 4560, 1215, 495);
     place(liftLow_[1], 1320, 4560, 1335 + extra, 495);
     place(ok_, 120, 5040, 2535 + extra, 495);
-    setFixedSize(twips::toPixels(width, this), twips::toPixels(5670, this));
+    // Fields mode names its keys under OK.
+    const int hintRoom = hint_->isHidden() ? 0 : HintHeight;
+    place(hint_, 120, 5580, 2535 + extra, HintHeight - 60);
+    setFixedSize(twips::toPixels(width, this), twips::toPixels(5670 + hintRoom, this));
 }
 
 // Wide enough that the window's title bar, with its buttons, shows the caption whole.
@@ -89,6 +127,7 @@ QString orderen::fieldsCaption()
 QList<int> orderen::GetOrder(const QStringList& headers)
 {
     mList_->hide();
+    hint_->hide();
     oList_->show();
     placeControls(DesignWidth);
     liftLow_[0]->setEnabled(true);
@@ -111,7 +150,9 @@ QList<int> orderen::GetOrder(const QStringList& headers)
 std::optional<QList<int>> orderen::GetFields(const QStringList& headers)
 {
     mList_->show();
+    hint_->show();
     oList_->hide();
+    anchor_ = -1;
     liftLow_[0]->setEnabled(false);
     liftLow_[1]->setEnabled(false);
     mList_->clear();
@@ -182,4 +223,55 @@ void orderen::showEvent(QShowEvent* event)
         move(centred.topLeft());
     }
     QDialog::showEvent(event);
+}
+
+// Shift with a click or an arrow key chooses every line from the anchor, the line last
+// clicked or reached without Shift, up to this one.
+bool orderen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mList_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        const int row = mList_->row(mList_->itemAt(press->position().toPoint()));
+        if (row < 0 || press->button() != Qt::LeftButton)
+            return false;
+        if (press->modifiers() & Qt::ShiftModifier && anchor_ >= 0) {
+            chooseRange(row);
+            return true;
+        }
+        anchor_ = row;
+        return false;
+    }
+    if (watched == mList_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int current = mList_->currentRow();
+        int row = -1;
+        switch (key->key()) {
+        case Qt::Key_Up: row = current - 1; break;
+        case Qt::Key_Down: row = current + 1; break;
+        case Qt::Key_Home: row = 0; break;
+        case Qt::Key_End: row = mList_->count() - 1; break;
+        default: return false;
+        }
+        row = std::clamp(row, 0, mList_->count() - 1);
+        if (mList_->count() == 0)
+            return false;
+        if (!(key->modifiers() & Qt::ShiftModifier)) {
+            anchor_ = row;
+            return false;
+        }
+        if (anchor_ < 0)
+            anchor_ = std::max(current, 0);
+        chooseRange(row);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void orderen::chooseRange(int row)
+{
+    const int from = std::min(anchor_, row);
+    const int to = std::max(anchor_, row);
+    for (int i = from; i <= to; ++i)
+        mList_->item(i)->setSelected(true);
+    mList_->setCurrentRow(row, QItemSelectionModel::NoUpdate);
 }

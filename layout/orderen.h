@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -36,6 +37,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LiftLow_Click(int k);
@@ -44,11 +46,15 @@ private:
     void run();
     void placeControls(int width);
     int fieldsWidth() const;
+    // Fields mode: chooses the lines from the anchor to `row`, which becomes current.
+    void chooseRange(int row);
 
     QListWidget* oList_;
     QListWidget* mList_;
     QPushButton* liftLow_[2];
     QPushButton* ok_;
+    QLabel* hint_;
+    int anchor_ = -1;
     QList<int> copy_;
     bool accepted_ = false;
 };

@@ -44,7 +44,8 @@ void View::mStats_Click()
     if (prompter_->titledMessage(QStringLiteral("Сохранить?"), report, Prompter::Buttons::YesNo)
         != Prompter::Answer::Yes)
         return;
-    writeOutput(output::reportFile(s_, groups), QStringLiteral("Отчёт не сохранён."));
+    if (writeOutput(output::reportFile(s_, groups), QStringLiteral("Отчёт не сохранён.")))
+        tell(QStringLiteral("Отчёт сохранён"));
 }
 
 void View::Find_Click()

@@ -167,6 +167,7 @@ void View::mSave_Click()
     history_->setClean();
     s_.Changed = false;
     holdFile(s_.KarvPath);
+    tell(QStringLiteral("Сохранено: %1").arg(QFileInfo(s_.KarvPath).fileName()));
     prompter_->message(QStringLiteral("Сохранено успешно."), Prompter::Buttons::Ok);
 }
 
@@ -185,6 +186,7 @@ void View::mSaveAs_Click()
     s_.Changed = false;
     holdFile(s_.KarvPath);
     prompter_->beep();
+    tell(QStringLiteral("Сохранено: %1").arg(QFileInfo(s_.KarvPath).fileName()));
 }
 
 bool View::mayOverwrite(const QString& path)

@@ -81,6 +81,18 @@ void View::SetPass_Click()
     if (!answer)
         return;
     const QString& typed = *answer;
+    // A new lock is typed twice, so that a slip of the finger does not lock the karv for good.
+    if (!typed.isEmpty()) {
+        const std::optional<QString> again =
+            prompter_->getString(QString(), QStringLiteral("Повторите пароль:"), true);
+        if (!again)
+            return;
+        if (*again != typed) {
+            prompter_->message(QStringLiteral("Пароли не совпадают. Пароль не изменён."),
+                               Prompter::Buttons::Ok);
+            return;
+        }
+    }
     if (typed.isEmpty()) {
         s_.LockPass.clear();
     } else {

@@ -12,6 +12,13 @@
 #include "databox/databox.h"
 #include "databox/twips.h"
 
+namespace {
+
+// Why an entry command does nothing in a fixed karv.
+const QString FixedText = QStringLiteral("Карв зафиксирован");
+
+} // namespace
+
 int View::currentPosition() const
 {
     return karvList_->currentRow();
@@ -182,7 +189,9 @@ void View::moveBox(int slot, double left, double top)
 void View::AddKarv_Click()
 {
     const int current = currentPosition();
-    if (!s_.Editable || current < 0)
+    if (!s_.Editable)
+        return tell(FixedText);
+    if (current < 0)
         return;
     // At 500 entries the karv is full and the click is refused.
     runCommand(QStringLiteral("добавление записи"), [&](karv::KarvState& s) {
@@ -195,7 +204,9 @@ void View::AddKarv_Click()
 void View::DelKarv_Click()
 {
     const int p = currentPosition();
-    if (!s_.Editable || p < 1)
+    if (!s_.Editable)
+        return tell(FixedText);
+    if (p < 1)
         return;
     runCommand(QStringLiteral("удаление записи"), [&](karv::KarvState& s) {
         showAfter_ = std::min<int>(p, s.EntryCount - 1);
@@ -206,7 +217,9 @@ void View::DelKarv_Click()
 void View::Lift_Click()
 {
     const int k = currentPosition();
-    if (!s_.Editable || k <= 1)
+    if (!s_.Editable)
+        return tell(FixedText);
+    if (k <= 1)
         return;
     runCommand(QStringLiteral("перемещение записи"), [&](karv::KarvState& s) {
         showAfter_ = k - 1;
@@ -217,7 +230,9 @@ void View::Lift_Click()
 void View::Low_Click()
 {
     const int k = currentPosition();
-    if (!s_.Editable || k < 1)
+    if (!s_.Editable)
+        return tell(FixedText);
+    if (k < 1)
         return;
     runCommand(QStringLiteral("перемещение записи"), [&](karv::KarvState& s) {
         showAfter_ = k + 1;
@@ -241,6 +256,7 @@ void View::Next_Click()
         if (itemMatches(p))
             return selectPosition(p);
     prompter_->beep();
+    tell(QStringLiteral("Не найдено: «%1»").arg(s_.SearchWord));
 }
 
 int View::matches() const

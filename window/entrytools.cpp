@@ -83,7 +83,7 @@ void View::buildEntryTools()
         m->addAction(a);
         return a;
     };
-    auto* mEntries = new QMenu(QStringLiteral("&Записи"), this);
+    auto* mEntries = new QMenu(QStringLiteral("П&оиск"), this);
     mEntries->setObjectName(QStringLiteral("mEntries"));
     mEntries->menuAction()->setObjectName(QStringLiteral("mEntriesItem"));
     connect(item(mEntries, "mFindAll", QStringLiteral("Найти везде"),

@@ -119,8 +119,8 @@ private:
     View* view_;
 };
 
-const QString UndoCaption = QStringLiteral("Отменить");
-const QString RedoCaption = QStringLiteral("Повторить");
+const QString UndoCaption = QStringLiteral("&Отменить");
+const QString RedoCaption = QStringLiteral("&Повторить");
 
 } // namespace
 

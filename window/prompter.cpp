@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "databox/twips.h"
+#include "window/filecolumns.h"
 #include "window/inp.h"
 #include "layout/orderen.h"
 
@@ -175,6 +176,7 @@ std::optional<QString> QtPrompter::fileName(bool save, const QString& startDir,
                                             const QString& name)
 {
     QFileDialog dialog(parent_);
+    dialog.setProxyModel(new FileColumns(&dialog));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDirectory(startDir);

@@ -21,6 +21,7 @@
 #include "databox/databox.h"
 #include "databox/lineitems.h"
 #include "databox/twips.h"
+#include "window/statusline.h"
 
 namespace {
 
@@ -75,9 +76,11 @@ View::View(QWidget* parent)
     connectBoxes();
     connectLayout();
     connectOutput();
+    // Last of the builders: it marks the letters of every menu item the others made.
+    buildAccess();
     applyTabOrder();
     resize(twips::toPixels(ClientWidth, this),
-           twips::toPixels(ClientHeight, this) + menuBar()->sizeHint().height());
+           twips::toPixels(ClientHeight, this) + menuBar()->sizeHint().height() + statusRoom());
     Form_Load();
 }
 
@@ -331,8 +334,14 @@ bool View::focusNextPrevChild(bool next)
 {
     const QList<QWidget*> chain = tabChain();
     const qsizetype at = chain.indexOf(QApplication::focusWidget());
-    if (at < 0)
+    if (at < 0) {
+        // A word or picture box reached with Ctrl+Tab stands in the chain where its box would.
+        if (QWidget* w = tabFromBox(chain, next)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
         return QMainWindow::focusNextPrevChild(next);
+    }
     const qsizetype n = chain.size();
     for (qsizetype step = 1; step < n; ++step) {
         QWidget* w = chain[(at + (next ? step : n - step)) % n];
@@ -374,6 +383,8 @@ void View::showCaption()
 
 // ---- window size ----
 
+// The status bar stands under the window's specified area: the outer size the karv keeps
+// leaves it out.
 double View::outerWidth() const
 {
     return twips::fromPixels(frameGeometry().width(), this);
@@ -381,14 +392,14 @@ double View::outerWidth() const
 
 double View::outerHeight() const
 {
-    return twips::fromPixels(frameGeometry().height(), this);
+    return twips::fromPixels(frameGeometry().height() - statusRoom(), this);
 }
 
 void View::setOuterSize(double width, double height)
 {
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize inner(twips::toPixels(width, this) - frame.width(),
-                      twips::toPixels(height, this) - frame.height());
+                      twips::toPixels(height, this) - frame.height() + statusRoom());
     if (inner != size())
         resize(inner);
 }
@@ -408,7 +419,7 @@ void View::Form_Resize()
     if (s_.Editable) {
         const int minWidth = twips::toPixels(karv::DesignWidth, this);
         const int minHeight = twips::toPixels(karv::DesignHeight, this);
-        const QSize outer = frameGeometry().size();
+        const QSize outer = frameGeometry().size() - QSize(0, statusRoom());
         if (outer.width() < minWidth || outer.height() < minHeight)
             setOuterSize(twips::fromPixels(std::max(outer.width(), minWidth), this),
                          twips::fromPixels(std::max(outer.height(), minHeight), this));
@@ -488,4 +499,6 @@ void View::endProgram()
 void View::tell(const QString& text)
 {
     lastTold_ = text;
+    if (statusLine_)
+        statusLine_->tell(text);
 }

@@ -21,6 +21,10 @@
 #include "window/prompter.h"
 
 class DataBox;
+class FocusMark;
+class Guide;
+class StatusLine;
+class ViewKeys;
 class QAction;
 class QCloseEvent;
 class QDropEvent;
@@ -225,6 +229,20 @@ public:
     void mSortBy_Click();
     void mImport_Click();
     QLineEdit* Filter() const { return filter_; }
+    // The status bar with its state fields, and the mark of the focus.
+    StatusLine* statusLine() const { return statusLine_; }
+    FocusMark* focusMark() const { return focusMark_; }
+    // Opens the popup of the box in `slot` as a right click on its middle does.
+    void popupBox(int slot);
+    // Moves the box in `slot` by (dx, dy) twips on the form row, through the rules of a drop;
+    // false, the user told why, when it stays.
+    bool nudgeBox(int slot, double dx, double dy);
+    // Moves the focus to the next (step 1) or previous (step -1) box in output order, of any
+    // kind, from the box that has it or from the first or last box.
+    void focusBoxStep(int step);
+    // The guide "Справка".
+    void mGuide_Click();
+    Guide* guide() const { return guide_; }
 
     // The button Enter clicks at the moment: AddKarv, or none while a text box has the focus.
     QPushButton* defaultButton() const { return defaultButton_; }
@@ -354,4 +372,19 @@ private:
     bool quietSteps_ = false;
     // The list position a step shows afterwards, where it is not the one shown before.
     std::optional<int> showAfter_;
+
+    // The keyboard, the status bar, the focus mark and the guide (access.cpp).
+    void buildAccess();
+    void markLetters();
+    // Brings the status fields, the state of "Фиксировать" and the focus mark up to date.
+    void followState();
+    // The height the status bar takes under the client area, in pixels.
+    int statusRoom() const;
+    // Where Tab goes from a box that has the focus itself (a word or picture box), which the
+    // tab chain passes over: the next or previous control of `chain` by output order.
+    QWidget* tabFromBox(const QList<QWidget*>& chain, bool next) const;
+    ViewKeys* keys_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
+    FocusMark* focusMark_ = nullptr;
+    Guide* guide_ = nullptr;
 };

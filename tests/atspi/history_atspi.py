@@ -129,7 +129,8 @@ try:
 
     # Wait for the boxes, then unfix: a loaded karv starts fixed.
     one('text', 'Заметки')
-    click(one('push button', 'Фиксировать'))
+    # Qt shows the checkable button to the bus as a check box.
+    click(one('check box', 'Фиксировать'))
     for _ in range(3):
         click(one('push button', 'Добавить'))
     expect(soon(lambda: entries() == ['000 Форма', '001 Ёж', '002 Ёж', '003 Ёж']),

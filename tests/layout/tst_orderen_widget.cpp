@@ -1,6 +1,7 @@
 // The output order dialog, run modally and driven while it is up, in both modes; and the
 // order command of the main window applying its answer to the output and the tab order.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +54,9 @@ private slots:
     void photoToTheTop_data();
     void photoToTheTop();
     void movesAtTheEnds();
+    void byKeysAlone_data();
+    void byKeysAlone();
+    void fieldsRangeWithShift();
     void noBoxes();
     void fields_data();
     void fields();
@@ -132,6 +136,114 @@ void TestOrderen::movesAtTheEnds()
     });
     QCOMPARE(dialog.GetOrder(Headers), (QList<int>{0, 1, 2}));
     QCOMPARE(captions, (QStringList{"1", "3"}));
+}
+
+void TestOrderen::byKeysAlone_data()
+{
+    QTest::addColumn<Qt::KeyboardModifier>("modifier");
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("Ctrl, Enter") << Qt::ControlModifier << true;
+    QTest::newRow("Alt, Escape") << Qt::AltModifier << false;
+}
+
+// Without a mouse: the arrows choose the line, Ctrl or Alt with them moves it, Tab reaches the
+// move buttons, which the space bar presses, and Enter is OK while Escape closes as the close
+// box does.
+void TestOrderen::byKeysAlone()
+{
+    QFETCH(Qt::KeyboardModifier, modifier);
+    QFETCH(bool, enter);
+    orderen dialog;
+    QStringList lines;
+    QStringList captions;
+    QList<QWidget*> tabs;
+    whileShown(&dialog, [&] {
+        QListWidget* list = dialog.oList();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Up, modifier);
+        QTest::keyClick(list, Qt::Key_Up, modifier);
+        QTest::keyClick(list, Qt::Key_Up, modifier);   // at the top: nothing
+        captions << dialog.windowTitle();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down, modifier);
+        captions << dialog.windowTitle();
+        tabs << QApplication::focusWidget();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tabs << QApplication::focusWidget();
+        }
+        // Space on "^ Вверх": the selected last line, Имя, goes up a line.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        tabs << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        lines = linesOf(list);
+        QTest::keyClick(QApplication::focusWidget(), enter ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    const QList<int> order = dialog.GetOrder(Headers);
+    QCOMPARE(captions, (QStringList{"1", "3"}));
+    QCOMPARE(tabs, (QList<QWidget*>{dialog.oList(), dialog.LiftLow(0), dialog.LiftLow(1), dialog.Ok(),
+                                    dialog.LiftLow(0)}));
+    QCOMPARE(lines, (QStringList{"Фото", "Имя", "Дата"}));
+    QCOMPARE(order, (QList<int>{2, 0, 1}));
+    QCOMPARE(dialog.Accepted(), enter);
+    QVERIFY(dialog.isHidden());
+}
+
+// Fields mode: a click chooses one line, Shift+click every line up to it from the last one
+// clicked; Shift with the arrows as well; Ctrl+A all, and the dialog says so.
+void TestOrderen::fieldsRangeWithShift()
+{
+    const QStringList five{"a", "b", "c", "d", "e"};
+    orderen dialog;
+    QList<int> afterClicks;
+    QList<int> afterKeys;
+    QList<int> afterAll;
+    QString hint;
+    whileShown(&dialog, [&] {
+        QListWidget* list = dialog.mList();
+        auto click = [list](int line, Qt::KeyboardModifiers mods) {
+            const QRect r = list->visualItemRect(list->item(line));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+        };
+        auto chosen = [list] {
+            QList<int> out;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->isSelected())
+                    out << i;
+            return out;
+        };
+        click(1, {});
+        click(3, Qt::ShiftModifier);
+        afterClicks = chosen();
+        list->clearSelection();
+        click(4, {});
+        QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+        afterKeys = chosen();
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        afterAll = chosen();
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("FieldsHint"));
+        hint = label && label->isVisible() ? label->text() : QString();
+        QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
+    });
+    const std::optional<QList<int>> chosen = dialog.GetFields(five);
+    QCOMPARE(afterClicks, (QList<int>{1, 2, 3}));
+    QCOMPARE(afterKeys, (QList<int>{2, 3, 4}));
+    QCOMPARE(afterAll, (QList<int>{0, 1, 2, 3, 4}));
+    QVERIFY(hint.contains(QStringLiteral("Ctrl+A")));
+    QVERIFY(hint.contains(QStringLiteral("Shift")));
+    QCOMPARE(chosen, std::optional<QList<int>>(QList<int>{0, 1, 2, 3, 4}));
+    // The order mode has no such line.
+    whileShown(&dialog, [&] {
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("FieldsHint"));
+        hint = label && label->isVisible() ? label->text() : QString();
+        QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
+    });
+    dialog.GetOrder(Headers);
+    QCOMPARE(hint, QString());
 }
 
 void TestOrderen::noBoxes()

@@ -26,4 +26,17 @@ inline QString captionOf(const QWidget& w)
     return out;
 }
 
+// A caption of a button or menu item as it reads: the '&' that marks its Alt letter left out,
+// "&&" read as one '&'.
+inline QString shown(const QString& caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        out += caption.at(i);
+    }
+    return out;
+}
+
 } // namespace viewtest

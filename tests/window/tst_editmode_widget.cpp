@@ -15,6 +15,7 @@
 #include "window/inp.h"
 #include "karv/lockpass.h"
 #include "window/view.h"
+#include "support/caption.h"
 #include "support/viewfixture.h"
 #include "support/whenmodal.h"
 
@@ -40,6 +41,8 @@ struct Window : viewtest::Window {
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 class TestEditMode : public QObject {
     Q_OBJECT
 private slots:
@@ -48,6 +51,8 @@ private slots:
     void unfixWithPassword();
     void passwordIsKeptOnlyAsHash();
     void emptyPasswordRemovesLock();
+    void newPasswordAskedTwice_data();
+    void newPasswordAskedTwice();
     void getFormatFormRowAndEntry();
     void getFormatKinds_data();
     void getFormatKinds();
@@ -70,7 +75,7 @@ void TestEditMode::fixAndUnfixWithoutPassword()
     QVERIFY(w.box(0)->Locked());
     QVERIFY(!w.box(1)->Locked());
     QVERIFY(w.button("Locker")->isEnabled());
-    QCOMPARE(w.button("Locker")->text(), QStringLiteral("Фиксировать"));
+    QCOMPARE(viewtest::shown(w.button("Locker")->text()), QStringLiteral("Фиксировать"));
 
     w.click("Locker");
     QVERIFY(s.Editable);
@@ -101,15 +106,16 @@ void TestEditMode::unfixWithPassword()
     QFETCH(bool, unfixed);
     Window w;
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
+    w.ask->strings.enqueue(QStringLiteral("tiger7"));
     w.click("SetPass");
     QVERIFY(w.ask->requests.last().masked);
     w.click("Locker");
-    QCOMPARE(w.ask->requests.size(), 1);
+    QCOMPARE(w.ask->requests.size(), 2);
     for (const QString& t : tries) {
         w.ask->strings.enqueue(t);
         w.click("Locker");
     }
-    QCOMPARE(w.ask->requests.size(), 1 + tries.size());
+    QCOMPARE(w.ask->requests.size(), 2 + tries.size());
     QCOMPARE(w.ask->messages.size(), wrongMessages);
     for (const auto& m : w.ask->messages) {
         QCOMPARE(m.text, QStringLiteral("Неверный пароль!"));
@@ -128,6 +134,7 @@ void TestEditMode::passwordIsKeptOnlyAsHash()
     Window w;
     w.view.state().Changed = false;
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
+    w.ask->strings.enqueue(QStringLiteral("tiger7"));
     w.click("SetPass");
     const QString stored = w.view.state().LockPass;
     QVERIFY(w.view.state().Changed);
@@ -140,6 +147,7 @@ void TestEditMode::emptyPasswordRemovesLock()
 {
     Window w;
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
+    w.ask->strings.enqueue(QStringLiteral("tiger7"));
     w.click("SetPass");
     w.ask->strings.enqueue(QString());
     w.click("SetPass");
@@ -147,8 +155,52 @@ void TestEditMode::emptyPasswordRemovesLock()
     w.click("Locker");
     w.click("Locker");
     QVERIFY(w.view.state().Editable);
-    QCOMPARE(w.ask->requests.size(), 2);
+    QCOMPARE(w.ask->requests.size(), 3);
     QVERIFY(w.ask->messages.isEmpty());
+}
+
+void TestEditMode::newPasswordAskedTwice_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<std::optional<QString>>("second");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<bool>("mismatchTold");
+    QTest::newRow("the same twice") << "tiger7" << std::optional<QString>("tiger7") << true << false;
+    QTest::newRow("a slip") << "tiger7" << std::optional<QString>("tigre7") << false << true;
+    QTest::newRow("case differs") << "tiger7" << std::optional<QString>("Tiger7") << false << true;
+    QTest::newRow("repeat closed") << "tiger7" << std::optional<QString>() << false << false;
+    QTest::newRow("repeat left empty") << "tiger7" << std::optional<QString>("") << false << true;
+}
+
+// The second question reads «Повторите пароль:», masked; only the same text twice sets the
+// lock, and a karv with a lock keeps the old one (and Changed) otherwise.
+void TestEditMode::newPasswordAskedTwice()
+{
+    QFETCH(QString, first);
+    QFETCH(std::optional<QString>, second);
+    QFETCH(bool, set);
+    QFETCH(bool, mismatchTold);
+    Window w;
+    w.ask->strings.enqueue(QStringLiteral("old"));
+    w.ask->strings.enqueue(QStringLiteral("old"));
+    w.click("SetPass");
+    const QString old = w.view.state().LockPass;
+    QVERIFY(lockpass::verify(QStringLiteral("old"), old));
+    w.view.state().Changed = false;
+    w.ask->requests.clear();
+
+    w.ask->strings.enqueue(first);
+    w.ask->strings.enqueue(second);
+    w.click("SetPass");
+    QCOMPARE(w.ask->requests.size(), 2);
+    QCOMPARE(w.ask->requests.at(1).label, QStringLiteral("Повторите пароль:"));
+    QVERIFY(w.ask->requests.at(1).masked);
+    const QString& lock = w.view.state().LockPass;
+    QCOMPARE(lockpass::verify(first, lock), set);
+    QCOMPARE(lock == old, !set);
+    QCOMPARE(w.view.state().Changed, set);
+    QCOMPARE(w.ask->texts(), mismatchTold ? QStringList{QStringLiteral("Пароли не совпадают. Пароль не изменён.")}
+                                          : QStringList{});
 }
 
 void TestEditMode::getFormatFormRowAndEntry()

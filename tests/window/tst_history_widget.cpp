@@ -159,11 +159,11 @@ void TestHistory::menuBetweenKarvAndCounting()
     for (QAction* a : w.view->menuBar()->actions())
         if (a->isVisible())
             titles << a->text().remove(QLatin1Char('&'));
-    QCOMPARE(titles, (QStringList{"Карв", "Правка", "Посчитать", "Записи", "Помощь"}));
+    QCOMPARE(titles, (QStringList{"Карв", "Правка", "Посчитать", "Поиск", "Помощь"}));
     QAction* undo = w.view->menuItem("mUndo");
     QAction* redo = w.view->menuItem("mRedo");
-    QCOMPARE(undo->text(), QStringLiteral("Отменить"));
-    QCOMPARE(redo->text(), QStringLiteral("Повторить"));
+    QCOMPARE(undo->text().remove(QLatin1Char('&')), QStringLiteral("Отменить"));
+    QCOMPARE(redo->text().remove(QLatin1Char('&')), QStringLiteral("Повторить"));
     QVERIFY(!undo->isEnabled());
     QVERIFY(!redo->isEnabled());
     QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -270,7 +270,7 @@ void TestHistory::everyCommand()
     QVERIFY(w.s().Changed);
     QVERIFY(viewtest::captionOf(*w.view).endsWith(QLatin1Char('*')));
     QVERIFY(w.asksToSave());
-    QCOMPARE(w.view->menuItem("mUndo")->text(), QStringLiteral("Отменить ") + what);
+    QCOMPARE(w.view->menuItem("mUndo")->text().remove(QLatin1Char('&')), QStringLiteral("Отменить ") + what);
     QVERIFY(w.view->menuItem("mUndo")->isEnabled());
     QVERIFY(!w.view->menuItem("mRedo")->isEnabled());
     w.compareWindowWithState();
@@ -282,7 +282,7 @@ void TestHistory::everyCommand()
     QVERIFY(!w.s().Changed);
     QVERIFY(!viewtest::captionOf(*w.view).endsWith(QLatin1Char('*')));
     QVERIFY(!w.asksToSave());
-    QCOMPARE(w.view->menuItem("mRedo")->text(), QStringLiteral("Повторить ") + what);
+    QCOMPARE(w.view->menuItem("mRedo")->text().remove(QLatin1Char('&')), QStringLiteral("Повторить ") + what);
     QVERIFY(!w.view->menuItem("mUndo")->isEnabled());
     w.compareWindowWithState();
     QCOMPARE(w.written(QStringLiteral("undone.karv")), saved);
@@ -346,6 +346,7 @@ void TestHistory::cleanFollowsSaveAndUndo()
     QCOMPARE(w.written(QStringLiteral("redone.karv")), saved);
 
     // The lock password is no step, but after it no state of the history is the saved one.
+    w.ask->strings.enqueue(QStringLiteral("секрет"));
     w.ask->strings.enqueue(QStringLiteral("секрет"));
     w.click("SetPass");
     QVERIFY(w.s().Changed);

@@ -12,7 +12,9 @@
 #include <QtTest>
 
 #include "databox/databox.h"
+#include "window/guide.h"
 #include "window/view.h"
+#include "support/caption.h"
 #include "support/viewfixture.h"
 
 namespace {
@@ -62,7 +64,7 @@ void TestKeys::shortcutsShownInTheMenus_data()
     QTest::newRow("mSaveAs") << "mSaveAs" << "Ctrl+Shift+S" << "Сохранить как";
     QTest::newRow("mLoad") << "mLoad" << "Ctrl+O" << "Загрузить";
     QTest::newRow("mExit") << "mExit" << "Ctrl+Q" << "Выход";
-    QTest::newRow("mAbout") << "mAbout" << "F1" << "О программе";
+    QTest::newRow("mGuide") << "mGuide" << "F1" << "Справка";
 }
 
 // The menu shows the key beside the unchanged caption.
@@ -75,10 +77,10 @@ void TestKeys::shortcutsShownInTheMenus()
     QAction* a = w.view.menuItem(qPrintable(item));
     QVERIFY(a);
     QCOMPARE(a->shortcut(), QKeySequence(key));
-    QCOMPARE(a->text(), caption);
+    QCOMPARE(viewtest::shown(a->text()), caption);
 }
 
-enum Effect { AsksTheName, SavesInPlace, SaveDialog, OpenDialog, Ends, About };
+enum Effect { AsksTheName, SavesInPlace, SaveDialog, OpenDialog, Ends, Guide };
 
 void TestKeys::shortcutsRunTheirCommands_data()
 {
@@ -89,7 +91,7 @@ void TestKeys::shortcutsRunTheirCommands_data()
     QTest::newRow("Ctrl+Shift+S") << "Ctrl+Shift+S" << int(SaveDialog);
     QTest::newRow("Ctrl+O") << "Ctrl+O" << int(OpenDialog);
     QTest::newRow("Ctrl+Q") << "Ctrl+Q" << int(Ends);
-    QTest::newRow("F1") << "F1" << int(About);
+    QTest::newRow("F1") << "F1" << int(Guide);
 }
 
 // Pressed while a box has the focus, each key runs its command and types nothing.
@@ -123,9 +125,10 @@ void TestKeys::shortcutsRunTheirCommands()
     case Ends:
         QVERIFY(!w.view.isVisible());
         break;
-    case About:
-        QCOMPARE(texts.size(), 1);
-        QVERIFY(texts.at(0).startsWith(QStringLiteral("Ordolin")));
+    case Guide:
+        QVERIFY(texts.isEmpty());
+        QVERIFY(w.view.guide() && w.view.guide()->isVisible());
+        w.view.guide()->close();
         break;
     }
     if (effect != AsksTheName)

@@ -51,6 +51,17 @@ void typeAndConfirm(const QString& text)
     });
 }
 
+// A new password: typed, and typed again when asked to repeat it.
+void typeTwiceAndConfirm(const QString& text)
+{
+    whenModal([text](QWidget* modal) {
+        auto* line = modal->findChild<QLineEdit*>(QStringLiteral("Text"));
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        typeAndConfirm(text);
+    });
+}
+
 // Closes the prompt without OK, by Escape or by its close button, after typing into it.
 void closeWithout(bool escape)
 {
@@ -182,7 +193,7 @@ void TestUnchanged::closedPasswordQuestions()
     karv::KarvState& s = view.state();
     view.AddFrase_Click();
 
-    typeAndConfirm(QStringLiteral("tiger7"));
+    typeTwiceAndConfirm(QStringLiteral("tiger7"));
     view.SetPass_Click();
     const QString lock = s.LockPass;
     QVERIFY(lockpass::verify(QStringLiteral("tiger7"), lock));

@@ -11,6 +11,7 @@
 #include "databox/databox.h"
 #include "databox/twips.h"
 #include "window/view.h"
+#include "support/caption.h"
 #include "support/viewfixture.h"
 
 using viewtest::Window;
@@ -55,7 +56,7 @@ void TestWindow::controlsAtTheirPlaces()
                          twips::toPixels(twipsRect.height(), control));
     QCOMPARE(control->geometry(), expected);
     if (auto* b = qobject_cast<QPushButton*>(control))
-        QCOMPARE(b->text(), caption);
+        QCOMPARE(viewtest::shown(b->text()), caption);
 }
 
 void TestWindow::menuItems_data()
@@ -82,7 +83,7 @@ void TestWindow::menuItems_data()
                               << QStringList{"mFindAll Найти везде", "mFilter Фильтр…",
                                              "mSortBy Упорядочить по полю…"}
                               << true;
-    QTest::newRow("mHelp") << "mHelp" << QStringList{"mAbout О программе", "mReadme Readme .txt"}
+    QTest::newRow("mHelp") << "mHelp" << QStringList{"mAbout О программе", "mGuide Справка", "mReadme Readme .txt"}
                            << true;
     QTest::newRow("mBox") << "mBox"
                           << QStringList{"mTypesItem Тип", "mHeadItem Заголовок",
@@ -123,7 +124,7 @@ void TestWindow::menuItems()
     QVERIFY(m);
     QStringList shown;
     for (QAction* a : m->actions())
-        shown << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char(' ') + a->text());
+        shown << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char(' ') + viewtest::shown(a->text()));
     QCOMPARE(shown, items);
     const bool topLevel = w.view.menuBar()->actions().contains(m->menuAction());
     if (topLevel)

@@ -1,0 +1,39 @@
+#pragma once
+// The status bar under the main window: a few seconds of what a command found or did, and
+// beside it, always, the state of the karv: fixed or being edited, the number of entries and
+// whether the form row is shown.
+
+#include <QObject>
+#include <QString>
+
+class QLabel;
+class QStatusBar;
+class View;
+
+class StatusLine : public QObject {
+    Q_OBJECT
+public:
+    // How long a told text stays, in milliseconds.
+    static constexpr int ShownFor = 6000;
+
+    StatusLine(View* view, QStatusBar* bar);
+
+    // Shows `text` for ShownFor; the last text told stays readable by tests.
+    void tell(const QString& text);
+    // The text shown at the moment, empty when it has gone.
+    QString shown() const;
+    // Rewrites the state fields where the karv has changed since they were written.
+    void follow();
+    // The three state fields as they read now, for tests: "Редактирование", "Записей: 3",
+    // "Форма" (empty while an entry is shown).
+    QString editText() const;
+    QString entriesText() const;
+    QString formText() const;
+
+private:
+    View* view_;
+    QStatusBar* bar_;
+    QLabel* edit_;
+    QLabel* entries_;
+    QLabel* form_;
+};
