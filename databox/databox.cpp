@@ -3,6 +3,7 @@
 #include "databox/boxkind.h"
 #include "databox/fieldaccessible.h"
 #include "databox/twips.h"
+#include "karv/plural.h"
 #include "output/getword.h"
 
 #include <QApplication>
@@ -103,16 +104,35 @@ void DataBox::Refresh(bool Autosize)
 
     // A value put into the control stays the value as given: the control may show it in its
     // own form (the text area ends its lines with CR LF), but only typing changes it.
+    // A value too long to show whole is shown cut (see ShownLength).
+    const bool wasCut = cutKind_ == boxType_;
+    if (cutKind_ >= 0 && !(wasCut && needsCutView()))
+        showCut(-1);
     switch (boxType_) {
     case KindPhrase:
-        if (fras()->text() != data_) {
+        if (fras(), needsCutView()) {
+            if (!wasCut || cutFrom_ != data_) {
+                const QScopedValueRollback<bool> putting(putting_, true);
+                Fras_->setText(cutView());
+                cutFrom_ = data_;
+                showCut(KindPhrase);
+            }
+            showStart();
+        } else if (wasCut || Fras_->text() != data_) {
             const QScopedValueRollback<bool> putting(putting_, true);
             Fras_->setText(data_);
             showStart();
         }
         break;
     case KindText:
-        if (tex(), textOfArea() != data_) {
+        if (tex(), needsCutView()) {
+            if (!wasCut || cutFrom_ != data_) {
+                const QScopedValueRollback<bool> putting(putting_, true);
+                Tex_->setPlainText(toArea(cutView()));
+                cutFrom_ = data_;
+                showCut(KindText);
+            }
+        } else if (wasCut || textOfArea() != data_) {
             const QScopedValueRollback<bool> putting(putting_, true);
             Tex_->setPlainText(toArea(data_));
         }
@@ -461,3 +481,51 @@ void DataBox::applyLayout(const boxgeometry::Layout& layout, bool Autosize)
 }
 
 QString DataBox::textOfArea() const { return fromArea(Tex_->document()); }
+
+bool DataBox::needsCutView() const
+{
+    if (data_.size() <= ShownLength)
+        return false;
+    if (boxType_ == KindPhrase)
+        return true;
+    // The text area lays out only the lines it shows, so only one long line costs.
+    qsizetype lineStart = 0;
+    for (qsizetype i = data_.indexOf(u'\n'); ; i = data_.indexOf(u'\n', i + 1)) {
+        const qsizetype end = i < 0 ? data_.size() : i;
+        if (end - lineStart > ShownLength)
+            return true;
+        if (i < 0)
+            return false;
+        lineStart = i + 1;
+    }
+}
+
+QString DataBox::cutView() const
+{
+    qsizetype n = ShownLength;
+    if (data_.at(n - 1).isHighSurrogate())
+        --n;
+    return data_.left(n) + QChar(0x2026);
+}
+
+// The cut view cannot be edited: what the user typed there would stand for the whole value.
+// The tooltip says why the value ends in "…".
+void DataBox::showCut(int kind)
+{
+    cutKind_ = kind;
+    if (kind < 0)
+        cutFrom_.clear();
+    QWidget* cut = kind == KindText ? static_cast<QWidget*>(Tex_)
+                   : kind == KindPhrase ? static_cast<QWidget*>(Fras_) : nullptr;
+    for (QWidget* control : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_)}) {
+        if (!control)
+            continue;
+        control->setToolTip(control == cut
+                                ? karv::counted(data_.size(), {"знак", "знака", "знаков"})
+                                      + QStringLiteral(": показано только начало, изменить "
+                                                       "здесь нельзя; в карве хранится всё.")
+                                : QString());
+        showLocked(control);
+    }
+}
+

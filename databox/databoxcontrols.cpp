@@ -3,6 +3,7 @@
 // box gave its controls so far.
 #include "databox/databox.h"
 
+#include "databox/boxkind.h"
 #include "databox/lineitems.h"
 
 #include <QApplication>
@@ -139,8 +140,10 @@ void DataBox::showLocked(QWidget* w)
         look.setColor(QPalette::Base, look.color(QPalette::Window));
     }
     w->setPalette(look);
+    const bool cut = w == (cutKind_ == box::KindText ? static_cast<QWidget*>(Tex_) : static_cast<QWidget*>(Fras_))
+                     && cutKind_ >= 0;
     if (auto* line = qobject_cast<QLineEdit*>(w))
-        line->setReadOnly(locked_);
+        line->setReadOnly(locked_ || cut);
     else if (auto* area = qobject_cast<QPlainTextEdit*>(w))
-        area->setReadOnly(locked_);
+        area->setReadOnly(locked_ || cut);
 }

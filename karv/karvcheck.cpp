@@ -6,6 +6,7 @@
 
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
+#include "karv/plural.h"
 #include "karv/karvstate.h"
 #include "karv/textborder.h"
 
@@ -66,7 +67,9 @@ private:
     int decode(const std::string& line, const QString& field) const
     {
         if (line.size() != 2)
-            fail(field, QStringLiteral("в строке числа %1 знаков вместо двух").arg(line.size()));
+            fail(field, QStringLiteral("в строке числа ")
+                            + karv::counted(line.size(), {"знак", "знака", "знаков"})
+                            + QStringLiteral(" вместо двух"));
         // The encoder writes these three digits as control codes.
         if (line.find_first_of("\",(") != std::string::npos)
             fail(field, QStringLiteral("в строке числа знак, которого карв не пишет"));
@@ -87,7 +90,7 @@ private:
     }
 
     // The encoder never stores a quotation mark or a comma in a text line, and a text that
-    // the writer wrote holds only what a karv carries, within its length.
+    // the writer wrote holds only what a karv carries.
     void text(const QString& field)
     {
         const std::string& line = next(field);
@@ -99,8 +102,6 @@ private:
                             .arg(QString::number(value.at(at).unicode(), 16)
                                      .rightJustified(4, QLatin1Char('0'))
                                      .toUpper()));
-        if (value.size() > karvinput::MaxTextLength)
-            fail(field, QStringLiteral("текст длиннее %1 знаков").arg(karvinput::MaxTextLength));
     }
 
     std::vector<std::string> lines_;

@@ -47,12 +47,8 @@ void keepPrevious(const QString& path)
 bool View::SaveTo(const QString& path)
 {
     GetFormat();
-    // Nothing is written when a value holds a character the file cannot carry or is longer
-    // than a karv holds; the user is told where it is.
-    if (const std::optional<karvinput::Dropped> over = karvinput::findOverlong(s_)) {
-        prompter_->message(karvinput::overlongMessage(*over, s_), Prompter::Buttons::Ok);
-        return false;
-    }
+    // Nothing is written when a value holds a character the file cannot carry; the user is
+    // told where it is.
     const std::optional<QByteArray> bytes = karvfile::writeKarv(s_, cod_);
     if (!bytes) {
         if (const std::optional<karvfile::Uncarried> u = karvfile::findUncarried(s_))
