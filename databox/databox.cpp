@@ -3,6 +3,7 @@
 #include "databox/boxkind.h"
 #include "databox/fieldaccessible.h"
 #include "databox/twips.h"
+#include "karv/listvalue.h"
 #include "karv/plural.h"
 #include "output/getword.h"
 
@@ -343,9 +344,8 @@ QString DataBox::ItemText(int i) const
 // A list value begins with the separator; each separator opens one item.
 void DataBox::normalise()
 {
-    if (!data_.startsWith(ItemSep))
-        data_.prepend(ItemSep);
-    const qsizetype count = data_.count(ItemSep);
+    data_ = karv::packedList(data_);
+    const qsizetype count = karv::listItemCount(data_);
     if (count > MaxItems)
         throw std::overflow_error("DataBox: a list holds at most 32767 items");
     itemCount_ = static_cast<int>(count);

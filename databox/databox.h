@@ -3,6 +3,7 @@
 // Public members keep the system's names and order; the box reports through its signals.
 
 #include "databox/boxgeometry.h"
+#include "karv/listvalue.h"
 
 #include <QEvent>
 #include <QFont>
@@ -38,7 +39,7 @@ private:
 class DataBox : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QChar ItemSep = QChar(11);
+    static constexpr QChar ItemSep = karv::ItemSep;
     // The most characters an edit line or one line of the text area is given to show. A
     // longer phrase, or a text with a longer line, is shown cut there and read-only, while
     // the box keeps the whole value: laying out a line costs with its length, and a line of
