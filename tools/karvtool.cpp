@@ -1,7 +1,7 @@
 // karvtool: a karv file seen from the command line, without the window. Reads the file
 // through the program's own reader and writes only to the standard output; it never
 // writes a karv.
-//   karvtool export FILE.karv --csv|--json
+//   karvtool export FILE.karv --csv|--json [--damaged]
 //   karvtool check FILE.karv
 //   karvtool --help
 #include <QByteArray>
@@ -31,10 +31,17 @@ const char* const HelpText =
     "\n"
     "  karvtool export ФАЙЛ.karv --csv    записи таблицей CSV: UTF-8 с меткой порядка\n"
     "                                     байтов, первая строка — заглавия полей, по столбцу\n"
-    "                                     на поле в порядке вывода, пункты списка через «; »,\n"
-    "                                     картинка — путём к файлу\n"
+    "                                     на поле в порядке вывода, картинка — путём к файлу;\n"
+    "                                     пункты списка — в одной ячейке через «; » (точка\n"
+    "                                     с запятой и пробел), так что пункт, в котором сам\n"
+    "                                     есть «; », от двух пунктов не отличить: где это\n"
+    "                                     важно, берите --json\n"
     "  karvtool export ФАЙЛ.karv --json   карв в JSON (UTF-8): имя, формат, поля в порядке\n"
     "                                     вывода и записи; список — массивом пунктов\n"
+    "      --damaged                      выгрузить и повреждённый файл, сколько его\n"
+    "                                     читается; без этого ключа выгрузка повреждённого\n"
+    "                                     файла не делается (код выхода 1), с ним делается\n"
+    "                                     с предупреждением в stderr (код выхода 0)\n"
     "  karvtool check ФАЙЛ.karv           цел ли файл: формат, число полей и записей и\n"
     "                                     первая повреждённая строка; код выхода 0, если\n"
     "                                     файл цел, и 1, если нет или его не прочесть\n"
@@ -110,13 +117,33 @@ Loaded load(const QByteArray& bytes, const QString& path, const Coder& cod)
     return l;
 }
 
-int exportKarv(const QString& path, bool csv)
+QString damageText(const karvfile::Damage& d)
+{
+    return QStringLiteral("строка: %1 (%2): %3").arg(d.line).arg(d.field, d.problem);
+}
+
+// A damaged file is exported only when asked for with --damaged, and then with a warning:
+// its blank or missing values would otherwise pass for the karv's own.
+int exportKarv(const QString& path, bool csv, bool damagedToo)
 {
     const Coder cod;
     const Input in = readInput(path, cod);
     if (in.refusal) {
         print(stderr, QStringLiteral("karvtool: «%1»: %2\n").arg(path, refusalText(*in.refusal)));
         return ExitFailed;
+    }
+    if (const std::optional<karvfile::Damage> damage = karvfile::findDamage(in.bytes, cod)) {
+        if (!damagedToo) {
+            print(stderr, QStringLiteral("karvtool: «%1»: файл повреждён; первая повреждённая %2.\n"
+                                         "Ничего не выгружено. Выгрузить то, что читается, можно "
+                                         "с ключом --damaged.\n")
+                              .arg(path, damageText(*damage)));
+            return ExitFailed;
+        }
+        print(stderr, QStringLiteral("karvtool: «%1»: файл повреждён; первая повреждённая %2.\n"
+                                     "Выгружено то, что читается; значения после повреждения могут "
+                                     "быть пустыми или неверными.\n")
+                          .arg(path, damageText(*damage)));
     }
     const Loaded l = load(in.bytes, path, cod);
     printBytes(csv ? karvexport::toCsv(l.state) : karvexport::toJson(l.state, l.format));
@@ -154,9 +181,8 @@ int checkKarv(const QString& path)
         print(stdout, QStringLiteral("Цел: да\n"));
         return ExitOk;
     }
-    print(stdout, QStringLiteral("Цел: нет\nПервая повреждённая строка: %1 (%2): %3\n")
-                      .arg(damage->line)
-                      .arg(damage->field, damage->problem));
+    print(stdout, QStringLiteral("Цел: нет\nПервая повреждённая ") + damageText(*damage)
+                      + QLatin1Char('\n'));
     return ExitFailed;
 }
 
@@ -184,10 +210,11 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("нужен ровно один файл карва"));
 
     if (command == QLatin1String("export")) {
+        const bool damagedToo = options.removeAll(QStringLiteral("--damaged")) > 0;
         if (options != QStringList{QStringLiteral("--csv")}
             && options != QStringList{QStringLiteral("--json")})
-            return usage(QStringLiteral("export ждёт --csv или --json"));
-        return exportKarv(files.front(), options.front() == QLatin1String("--csv"));
+            return usage(QStringLiteral("export ждёт --csv или --json (и, может быть, --damaged)"));
+        return exportKarv(files.front(), options.front() == QLatin1String("--csv"), damagedToo);
     }
     if (command == QLatin1String("check")) {
         if (!options.isEmpty())
