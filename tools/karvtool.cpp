@@ -18,6 +18,7 @@
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
 #include "karv/karvstate.h"
+#include "karv/lockpass.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ Input readInput(const QString& path, const Coder& cod)
 struct Loaded {
     karv::KarvState state;
     karvfile::FileFormat format = karvfile::FileFormat::Current;
-    std::size_t dropped = 0;   // places where loading dropped or cut characters
+    std::size_t dropped = 0;   // places where loading dropped characters
+    bool lockDamaged = false;  // the lock line was a damaged hash and is dropped
 };
 
 // The karv as the program loads it, cleaned as the program cleans it. A file of the older
@@ -113,6 +115,7 @@ Loaded load(const QByteArray& bytes, const QString& path, const Coder& cod)
     l.state.reset();
     l.format = karvfile::readKarv(bytes, l.state, cod,
                                   [&path] { return QFileInfo(path).completeBaseName(); });
+    l.lockDamaged = lockpass::dropDamaged(l.state.LockPass).has_value();
     l.dropped = karvinput::cleanLoaded(l.state, l.format == karvfile::FileFormat::Current).size();
     return l;
 }
@@ -172,7 +175,14 @@ int checkKarv(const QString& path)
         print(stdout, QStringLiteral("Формат: 0 (старый, без строки версии и имени)\n"));
     }
     print(stdout, QStringLiteral("Полей: %1\nЗаписей: %2\n").arg(l.state.BoxCount).arg(l.state.EntryCount));
-    print(stdout, QStringLiteral("Пароль: %1\n").arg(l.state.LockPass.isEmpty() ? QStringLiteral("нет") : QStringLiteral("есть")));
+    const int lockLine = karvfile::lockLine(in.bytes, cod);
+    const QString lockWhere = lockLine > 0 ? QStringLiteral(" (строка %1)").arg(lockLine) : QString();
+    if (l.lockDamaged)
+        print(stdout, QStringLiteral("Пароль: строка повреждена, программа загрузит карв без пароля") + lockWhere + u'\n');
+    else if (!l.state.LockPass.isEmpty())
+        print(stdout, QStringLiteral("Пароль: есть") + lockWhere + u'\n');
+    else
+        print(stdout, QStringLiteral("Пароль: нет\n"));
 
     if (l.dropped > 0)
         print(stdout, QStringLiteral("При загрузке исправляется мест: %1\n").arg(l.dropped));

@@ -10,6 +10,7 @@
 #include "databox/databox.h"
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
+#include "karv/lockpass.h"
 #include "karv/savefile.h"
 #include "karv/savename.h"
 
@@ -95,6 +96,7 @@ bool View::LoadFrom(const QString& path)
         return s_.KarvName;
     });
     file.bytes.clear();
+    const std::optional<QString> lockDamage = lockpass::dropDamaged(s_.LockPass);
     const std::vector<karvinput::Dropped> dropped =
         karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
     showCaption();
@@ -106,6 +108,8 @@ bool View::LoadFrom(const QString& path)
     s_.Changed = false;
     if (!dropped.empty())
         prompter_->message(karvinput::droppedMessage(dropped, s_), Prompter::Buttons::Ok);
+    if (lockDamage)
+        prompter_->message(*lockDamage, Prompter::Buttons::Ok);
     return true;
 }
 

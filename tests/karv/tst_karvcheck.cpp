@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "karv/karvfile.h"
+#include "karv/lockpass.h"
 #include "karv/textborder.h"
 
 namespace {
@@ -136,6 +137,10 @@ void TestKarvCheck::damage_data()
     // The stored byte 0x0E reads as 0x10, a control code that no text of a karv holds.
     QTest::newRow("control code in a value") << withLine(21, "a\x0e") << 21 << "запись 1, поле 1"
                                              << "U+0010";
+    const QString lock = lockpass::hashPassword(QStringLiteral("pw"))->chopped(1);
+    QTest::newRow("damaged lock line")
+        << withLine(20, QByteArray::fromStdString(Coder().Minus2(lock.toStdString()))) << 20
+        << "пароль" << "не той длины";
     QTest::newRow("box named twice in the output order") << withLine(26, number(2)) << 26
                                                           << "порядок вывода, место 2" << "уже названо";
 }

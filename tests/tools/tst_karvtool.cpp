@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "karv/karvfile.h"
+#include "karv/lockpass.h"
 
 namespace {
 
@@ -233,6 +234,12 @@ void TestKarvtool::check_data()
     QTest::newRow("cut") << "cut" << 1
                          << QStringList{"Полей: 6", "Цел: нет",
                                         "Первая повреждённая строка: 51 (запись 2, поле 1): строки нет"};
+    // 6 + 6 x 6 + 1: the lock line is line 44.
+    QTest::newRow("damaged lock line") << "lock" << 1
+                                      << QStringList{"Пароль: строка повреждена, программа загрузит карв без пароля (строка 44)",
+                                                     "Цел: нет", "Первая повреждённая строка: 44 (пароль): "};
+    QTest::newRow("whole lock line") << "good lock" << 0
+                                     << QStringList{"Пароль: есть (строка 44)", "Цел: да"};
     QTest::newRow("missing") << "missing" << 1 << QStringList{"Цел: нет (файл не открыть)"};
     QTest::newRow("a folder") << "folder" << 1 << QStringList{"Цел: нет (не обычный файл)"};
     QTest::newRow("no karv") << "text" << 1 << QStringList{"Цел: нет (не файл карва)"};
@@ -247,6 +254,12 @@ void TestKarvtool::check()
     if (damage == "cut") {
         const QList<QByteArray> lines = karvBytes_.split('\n');
         QVERIFY(writeFile(path, lines.mid(0, 50).join('\n') + '\n'));
+    } else if (damage == "lock" || damage == "good lock") {
+        karv::KarvState s = everyKind();
+        s.LockPass = *lockpass::hashPassword(QStringLiteral("pw"));
+        if (damage == "lock")
+            s.LockPass.replace(QStringLiteral("m=65536"), QStringLiteral("m=1048576"));
+        QVERIFY(writeFile(path, *karvfile::writeKarv(s, Coder())));
     } else if (damage == "text") {
         QVERIFY(writeFile(path, "Список книг\nи ничего больше\n"));
     } else if (damage == "missing") {

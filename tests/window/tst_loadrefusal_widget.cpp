@@ -10,6 +10,7 @@
 #include "databox/databox.h"
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
+#include "karv/lockpass.h"
 #include "window/view.h"
 #include "support/rawkarv.h"
 #include "support/scriptedprompter.h"
@@ -91,6 +92,8 @@ private slots:
     void longTitleComesInWholeAndBrowsesQuickly();
     void loneLineEndsStayAsRead();
     void pictureThatIsNoFileIsMissing();
+    void damagedLockLineLoadsWithoutPassword_data();
+    void damagedLockLineLoadsWithoutPassword();
 };
 
 void TestLoadRefusal::refusedFileKeepsTheKarv_data()
@@ -285,6 +288,53 @@ void TestLoadRefusal::pictureThatIsNoFileIsMissing()
     w.view->selectPosition(3);
     QVERIFY(clock.elapsed() < 1000);
     QCOMPARE(pic->pixmap().size(), QSize(40, 30));
+}
+
+void TestLoadRefusal::damagedLockLineLoadsWithoutPassword_data()
+{
+    const QString good = *lockpass::hashPassword(QStringLiteral("pw"));
+    QTest::addColumn<QString>("lock");
+    QTest::newRow("cut") << good.chopped(3);
+    QTest::newRow("scheme misspelt") << QString(good).replace("argon2id", "argon2ie");
+    QTest::newRow("1 GiB and 4 passes") << QString(good).replace("m=65536,t=2", "m=1048576,t=4");
+}
+
+// A damaged lock line is said to be so at the load, the karv unfixes without a password and
+// the next save writes it without one; the user can lock it again.
+void TestLoadRefusal::damagedLockLineLoadsWithoutPassword()
+{
+    QFETCH(QString, lock);
+    Window w;
+    FileBuilder f;
+    f.head(QStringLiteral("K"), 1, 1);
+    f.box(karv::KindPhrase, QString(), QStringLiteral("Имя"));
+    f.num(1).text(lock);
+    f.text(QStringLiteral("Анна"));
+    f.num(1);
+    const QString file = w.path(QStringLiteral("lock.karv"));
+    QVERIFY(rawkarv::writeFile(file, f.bytes));
+    QElapsedTimer clock;
+    clock.start();
+    w.load(file);
+    QCOMPARE(w.ask->texts().size(), 1);
+    QVERIFY2(w.ask->texts().at(0).startsWith(QStringLiteral("Строка пароля в файле карва повреждена: ")),
+             qPrintable(w.ask->texts().at(0)));
+    QVERIFY(w.ask->texts().at(0).contains(QStringLiteral("карв загружен без пароля")));
+    QVERIFY(w.s().LockPass.isEmpty());
+    QVERIFY(!w.s().Editable);
+    QVERIFY(w.ask->strings.isEmpty());
+    w.view->Locker_Click();
+    QVERIFY(w.s().Editable);
+    QCOMPARE(w.ask->texts().size(), 1);
+    QVERIFY(clock.elapsed() < 2000);
+
+    const QString saved = w.path(QStringLiteral("saved.karv"));
+    w.ask->files.enqueue(saved);
+    w.view->mSaveAs_Click();
+    QFile back(saved);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = back.readAll().split('\n');
+    QCOMPARE(lines.at(13), QByteArray("\r"));   // the lock line, empty: no password
 }
 
 QTEST_MAIN(TestLoadRefusal)
