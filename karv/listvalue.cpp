@@ -1,5 +1,6 @@
 #include "karv/listvalue.h"
 
+#include "karv/karvstate.h"
 #include "output/getword.h"
 
 namespace karv {
@@ -32,6 +33,27 @@ QStringList listItems(const QString& value)
 bool listWritten(const QString& value)
 {
     return value.size() + (value.startsWith(ItemSep) ? 0 : 1) > 2;
+}
+
+QString withNumberedItems(const QString& value, int n)
+{
+    QString out = packedList(value);
+    if (n < 1)
+        return out;
+    out.reserve(out.size() + qsizetype(n) * 6);
+    for (int i = 1; i <= n; ++i) {
+        out += ItemSep;
+        out += Zeroes(i, 3);
+    }
+    return out;
+}
+
+bool addNumberedItems(KarvState& s, int p, int b, int n)
+{
+    if (n < 1 || p < 0 || p > s.EntryCount || b < 1 || b > MaxBoxes)
+        return false;
+    const QString& cell = p == 0 ? s.Format(b).FormValue : s.Values(s.EntryOrder(p), b);
+    return storeValue(s, p, b, withNumberedItems(cell, n));
 }
 
 } // namespace karv

@@ -11,6 +11,8 @@
 
 namespace karv {
 
+struct KarvState;
+
 inline constexpr QChar ItemSep = QChar(11);
 
 // The value as a list box holds it: beginning with the separator.
@@ -26,5 +28,13 @@ QStringList listItems(const QString& value);
 // Whether a text output writes the list as field lines: its packed value is longer than two
 // characters (not empty, nor a single item of at most one character).
 bool listWritten(const QString& value);
+
+// The list value `value` with the items '001', '002' ... up to Zeroes(n, 3) appended, in one
+// pass: one packing however many items come.
+QString withNumberedItems(const QString& value, int n);
+
+// "Добавить N элементов": appends n numbered items to the value of box b at position p (0 is
+// the form row) in one change. False when nothing changed (n below 1, no such cell).
+bool addNumberedItems(KarvState& s, int p, int b, int n);
 
 } // namespace karv

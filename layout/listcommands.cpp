@@ -4,8 +4,11 @@
 #include "window/view.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include "databox/databox.h"
+#include "karv/listvalue.h"
+#include "karv/plural.h"
 #include "layout/boxrules.h"
 
 void View::mInsert_Click()
@@ -38,8 +41,18 @@ void View::mAddN_Click()
                            Prompter::Buttons::Ok);
         return;
     }
-    for (int i = 1; i <= count.n; ++i)
-        box->AddItem(karv::Zeroes(i, 3));
+    // The items go in as one change and the box shows the new value once: adding them one
+    // by one packed the whole list again after each, which grew with the square of n.
+    const int p = currentPosition();
+    const int b = s_.MenuBox + 1;
+    if (runCommand(QStringLiteral("добавление элементов"), [&](karv::KarvState& s) {
+            return karv::addNumberedItems(s, p, b, count.n);
+        })) {
+        const QScopedValueRollback<bool> showing(showing_, true);
+        fillBox(s_.MenuBox, p == 0 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b));
+        tell(karv::plural(count.n, {"Добавлен", "Добавлено", "Добавлено"}) + QLatin1Char(' ')
+             + karv::counted(count.n, {"элемент", "элемента", "элементов"}) + QLatin1Char('.'));
+    }
     s_.Changed = true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include "karv/karvstate.h"
 #include "output/getword.h"
 
 namespace {
@@ -15,6 +16,7 @@ private slots:
     void items_data();
     void items();
     void itemsAreGetWordsItemsOfThePackedValue();
+    void numberedItemsAreAddedInOneChange();
 };
 
 void TestListValue::items_data()
@@ -64,6 +66,34 @@ void TestListValue::itemsAreGetWordsItemsOfThePackedValue()
             expected << output::GetWord(packed, i, pair);
         QCOMPARE(karv::listItems(value), expected);
     }
+}
+
+void TestListValue::numberedItemsAreAddedInOneChange()
+{
+    QCOMPARE(karv::withNumberedItems(QString(), 3), Sep + QString() + Sep + "001" + Sep + "002" + Sep + "003");
+    QCOMPARE(karv::withNumberedItems(QStringLiteral("Masha"), 1), Sep + QString("Masha") + Sep + "001");
+    QCOMPARE(karv::withNumberedItems(Sep + QString("a"), 0), Sep + QString("a"));
+    const QStringList many = karv::listItems(karv::withNumberedItems(QString(Sep), 1001));
+    QCOMPARE(many.size(), 1002);
+    QCOMPARE(many.at(999), QStringLiteral("999"));
+    QCOMPARE(many.at(1000), QStringLiteral("1000"));
+
+    karv::KarvState s;
+    s.reset();
+    s.BoxCount = 2;
+    karv::insertEntryAfter(s, 0);
+    s.Values(s.EntryOrder(1), 2) = Sep + QString("a");
+    s.Changed = false;
+    QVERIFY(karv::addNumberedItems(s, 1, 2, 2));
+    QCOMPARE(s.Values(s.EntryOrder(1), 2), Sep + QString("a") + Sep + "001" + Sep + "002");
+    QVERIFY(s.Changed);
+    QVERIFY(s.Format(2).FormValue.isEmpty());
+    QVERIFY(karv::addNumberedItems(s, 0, 2, 1));
+    QCOMPARE(s.Format(2).FormValue, Sep + QString() + Sep + "001");
+    s.Changed = false;
+    QVERIFY(!karv::addNumberedItems(s, 1, 2, 0));
+    QVERIFY(!karv::addNumberedItems(s, 2, 2, 3));   // no entry at position 2
+    QVERIFY(!s.Changed);
 }
 
 QTEST_APPLESS_MAIN(TestListValue)
