@@ -384,7 +384,43 @@ void View::setOuterSize(double width, double height)
 void View::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    keepOuterSize();
     Form_Resize();
+}
+
+// The frame's arrival is told by no event of its own: it is looked for at the events that
+// follow the window manager's work (activation, the next paint, a move).
+bool View::event(QEvent* e)
+{
+    const bool done = QMainWindow::event(e);
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+    case QEvent::ActivationChange:
+    case QEvent::UpdateRequest:
+    case QEvent::WindowStateChange:
+        keepOuterSize();
+        break;
+    default: break;
+    }
+    return done;
+}
+
+// The size is set before the window is shown, when it has no frame yet; the window manager
+// frames it some time later, taking the frame from the screen around it. Without this the
+// outer size set would become the inner one, and every start, load and save would make the
+// stored window larger by the frame.
+void View::keepOuterSize()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame == frame_)
+        return;
+    const QSize outer = size() + frame_;
+    frame_ = frame;
+    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (outer - frame != size())
+        resize(outer - frame);
 }
 
 void View::Form_Resize()
@@ -409,6 +445,7 @@ void View::Form_Resize()
 void View::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    keepOuterSize();
     if (centred_)
         return;
     centred_ = true;
