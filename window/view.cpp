@@ -16,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QTime>
 
+#include <limits>
+
 #include "databox/databox.h"
 #include "databox/lineitems.h"
 #include "databox/twips.h"
@@ -144,6 +146,9 @@ void View::buildControls()
 
     headNam_ = new QLineEdit(QStringLiteral("Новое поле"), client);
     headNam_->setObjectName(QStringLiteral("HeadNam"));
+    // A header, a retyped box's value or a list item pasted here is kept whole; an edit
+    // line's usual limit would cut it at 32,767 characters.
+    headNam_->setMaxLength(std::numeric_limits<int>::max());
     headNam_->setAccessibleName(QStringLiteral("Заглавие"));
     label2_->setBuddy(headNam_);
     place(headNam_, 6240, 480, 2055, 285);

@@ -18,6 +18,20 @@
 namespace {
 
 using Answer = Prompter::Answer;
+
+// The bound on one entry change, in ms: well above the 10 to 70 ms it takes, and more again
+// under the sanitizers, which slow every step down.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 EntryChangeBound = 1500;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 EntryChangeBound = 1500;
+#else
+constexpr qint64 EntryChangeBound = 300;
+#endif
+#else
+constexpr qint64 EntryChangeBound = 300;
+#endif
 using rawkarv::FileBuilder;
 
 // A note of `length` characters in lines of some forty, CR LF between them.
@@ -156,7 +170,7 @@ void TestLongText::loadedShownSavedWhole()
 
     const qint64 slowest = w.slowestEntryChange();
     qInfo("slowest entry change %lld ms", static_cast<long long>(slowest));
-    QVERIFY2(slowest < 300, qPrintable(QString::number(slowest)));
+    QVERIFY2(slowest < EntryChangeBound, qPrintable(QString::number(slowest)));
 
     w.view->selectPosition(2);
     QCOMPARE(w.view->Box(0)->Data(), titleValue);
