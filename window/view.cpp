@@ -412,20 +412,24 @@ bool View::event(QEvent* e)
 }
 
 // The size is set before the window is shown, when it has no frame yet; the window manager
-// frames it some time later, taking the frame from the screen around it. Without this the
-// outer size set would become the inner one, and every start, load and save would make the
-// stored window larger by the frame.
+// frames it some time later, around the inner area. Without this the outer size set would
+// become the inner one, and every start, load and save would make the stored window larger
+// by the frame.
 void View::keepOuterSize()
 {
     const QSize frame = frameGeometry().size() - geometry().size();
     if (frame == frame_)
         return;
-    const QSize outer = size() + frame_;
+    // Only the first framing moves the inner size; a frame that changes later (a window
+    // manager that drops the borders of a maximised window) is left to the window manager.
+    const bool framed = frame_.isNull() && !frame.isNull();
     frame_ = frame;
-    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!framed || !isVisible()
+        || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    if (outer - frame != size())
-        resize(outer - frame);
+    const QSize inner = size() - frame;
+    if (inner != size())
+        resize(inner);
 }
 
 void View::Form_Resize()

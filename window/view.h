@@ -208,8 +208,8 @@ private:
     void setTitleBox(int b);
     void Form_Load();
     void Form_Resize();
-    // Keeps the outer size when the window manager gives the window its frame (or changes it)
-    // after the size was set: the inner size gives way by the frame's size.
+    // Keeps the outer size when the window manager gives the window its frame after the size
+    // was set: the inner size gives way by the frame's size.
     void keepOuterSize();
     void setDefaultButton(QPushButton* button);
     void addBox(int kind, int headPos, int length, int rightMargin, int bottomMargin,
