@@ -13,6 +13,7 @@
 #include "bench/benchsupport.h"
 #include "databox/databox.h"
 #include "karv/karvfile.h"
+#include "window/prompter.h"
 #include "window/view.h"
 
 namespace {
@@ -66,6 +67,28 @@ QString listOf(int count)
         value += DataBox::ItemSep + QStringLiteral("элемент %1").arg(i);
     return value;
 }
+
+// Answers the count prompt of "Добавить N элементов" with `count` and asks nothing else.
+class CountPrompter : public Prompter {
+public:
+    QString count;
+    Answer message(const QString&, Buttons) override { return Answer::Ok; }
+    Answer titledMessage(const QString&, const QString&, Buttons) override { return Answer::Ok; }
+    std::optional<QString> getString(const QString&, const QString&, bool) override { return count; }
+    std::optional<QString> openFileName(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
+    QAction* popup(QMenu*, const QPoint&) override { return nullptr; }
+    void beep() override {}
+    Qt::DropAction drag(QDrag*) override { return Qt::IgnoreAction; }
+    QList<int> getOrder(const QStringList& headers) override
+    {
+        QList<int> same;
+        for (int i = 0; i < headers.size(); ++i)
+            same << i;
+        return same;
+    }
+    std::optional<QList<int>> getFields(const QStringList&) override { return std::nullopt; }
+};
 
 karv::KarvState karvOf(int entries)
 {
@@ -156,6 +179,49 @@ int main(int argc, char** argv)
                         QCoreApplication::processEvents();
                     }};
     });
+
+    // "Добавить N элементов" on the form row's list box, at n and 4n items.
+    {
+        auto prompter = std::make_unique<CountPrompter>();
+        CountPrompter* answers = prompter.get();
+        view.setPrompter(std::move(prompter));
+        ok &= check("adding N list items", 2000, [&](int n) {
+            answers->count = QString::number(n);
+            return Work{[&view] {
+                            view.Reset();
+                            view.AddList_Click();
+                            view.state().MenuBox = 0;
+                        },
+                        [&view] {
+                            view.mAddN_Click();
+                            QCoreApplication::processEvents();
+                        }};
+        });
+        // Inserting one item and pasting a whole list into a list of n and of 4n items.
+        const auto listBox = [&view](int n) {
+            view.Reset();
+            view.AddList_Click();
+            view.state().MenuBox = 0;
+            view.Box(0)->setData(listOf(n));
+        };
+        ok &= check("inserting a list item", 2000, [&](int n) {
+            return Work{[&listBox, n] { listBox(n); },
+                        [&view] {
+                            view.mInsert_Click();
+                            QCoreApplication::processEvents();
+                        }};
+        });
+        ok &= check("pasting a list", 2000, [&](int n) {
+            return Work{[&listBox, &view, n] {
+                            listBox(1);
+                            view.state().ListBuffer = listOf(n);
+                        },
+                        [&view] {
+                            view.mPasteList_Click();
+                            QCoreApplication::processEvents();
+                        }};
+        });
+    }
 
     std::puts(ok ? "growth check: every figure grows linearly or less"
                  : "growth check: a figure grows faster than linearly");

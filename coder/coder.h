@@ -3,6 +3,14 @@
 // Strings are bytes in the Windows-1251 code page. Errors are reported by exception:
 // std::invalid_argument, std::overflow_error, std::out_of_range.
 //
+// Versions of the library (libcoder.so.N; N is also the major number of ordolin-coder.pc):
+//   1  the first encoder: digit 119 of a number and the letter 'љ' written as 0x98.
+//   2  digit 119 written as 0x04 and 'љ' as 0x1D, so that nothing stored holds 0x98, which
+//      Windows-1251 leaves undefined. Xxeh and Plus2 of version 2 still read 0x98 as both,
+//      so files of version 1 load as before; a reader of version 1 would take 0x04 and 0x1D
+//      for other values (119 as -29, 2303 as 2155, 'љ' as a control code), which is why the
+//      version rose. The methods, their arguments and their errors are unchanged.
+//
 // A stored value may hold any byte but '"', ',', CR and LF, low control codes included,
 // so whoever stores and reads it keeps every byte of the line, blanks at either end too.
 //

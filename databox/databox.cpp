@@ -4,6 +4,8 @@
 #include "databox/fieldaccessible.h"
 #include "databox/picturefile.h"
 #include "databox/twips.h"
+#include "karv/listvalue.h"
+#include "karv/plural.h"
 #include "output/getword.h"
 
 #include <QApplication>
@@ -105,16 +107,35 @@ void DataBox::Refresh(bool Autosize)
 
     // A value put into the control stays the value as given: the control may show it in its
     // own form (the text area ends its lines with CR LF), but only typing changes it.
+    // A value too long to show whole is shown cut (see ShownLength).
+    const bool wasCut = cutKind_ == boxType_;
+    if (cutKind_ >= 0 && !(wasCut && needsCutView()))
+        showCut(-1);
     switch (boxType_) {
     case KindPhrase:
-        if (fras()->text() != data_) {
+        if (fras(), needsCutView()) {
+            if (!wasCut || cutFrom_ != data_) {
+                const QScopedValueRollback<bool> putting(putting_, true);
+                Fras_->setText(cutView());
+                cutFrom_ = data_;
+                showCut(KindPhrase);
+            }
+            showStart();
+        } else if (wasCut || Fras_->text() != data_) {
             const QScopedValueRollback<bool> putting(putting_, true);
             Fras_->setText(data_);
             showStart();
         }
         break;
     case KindText:
-        if (tex(), textOfArea() != data_) {
+        if (tex(), needsCutView()) {
+            if (!wasCut || cutFrom_ != data_) {
+                const QScopedValueRollback<bool> putting(putting_, true);
+                Tex_->setPlainText(toArea(cutView()));
+                cutFrom_ = data_;
+                showCut(KindText);
+            }
+        } else if (wasCut || textOfArea() != data_) {
             const QScopedValueRollback<bool> putting(putting_, true);
             Tex_->setPlainText(toArea(data_));
         }
@@ -329,9 +350,8 @@ QString DataBox::ItemText(int i) const
 // A list value begins with the separator; each separator opens one item.
 void DataBox::normalise()
 {
-    if (!data_.startsWith(ItemSep))
-        data_.prepend(ItemSep);
-    const qsizetype count = data_.count(ItemSep);
+    data_ = karv::packedList(data_);
+    const qsizetype count = karv::listItemCount(data_);
     if (count > MaxItems)
         throw std::overflow_error("DataBox: a list holds at most 32767 items");
     itemCount_ = static_cast<int>(count);
@@ -501,3 +521,51 @@ void DataBox::applyLayout(const boxgeometry::Layout& layout, bool Autosize)
 }
 
 QString DataBox::textOfArea() const { return fromArea(Tex_->document()); }
+
+bool DataBox::needsCutView() const
+{
+    if (data_.size() <= ShownLength)
+        return false;
+    if (boxType_ == KindPhrase)
+        return true;
+    // The text area lays out only the lines it shows, so only one long line costs.
+    qsizetype lineStart = 0;
+    for (qsizetype i = data_.indexOf(u'\n'); ; i = data_.indexOf(u'\n', i + 1)) {
+        const qsizetype end = i < 0 ? data_.size() : i;
+        if (end - lineStart > ShownLength)
+            return true;
+        if (i < 0)
+            return false;
+        lineStart = i + 1;
+    }
+}
+
+QString DataBox::cutView() const
+{
+    qsizetype n = ShownLength;
+    if (data_.at(n - 1).isHighSurrogate())
+        --n;
+    return data_.left(n) + QChar(0x2026);
+}
+
+// The cut view cannot be edited: what the user typed there would stand for the whole value.
+// The tooltip says why the value ends in "…".
+void DataBox::showCut(int kind)
+{
+    cutKind_ = kind;
+    if (kind < 0)
+        cutFrom_.clear();
+    QWidget* cut = kind == KindText ? static_cast<QWidget*>(Tex_)
+                   : kind == KindPhrase ? static_cast<QWidget*>(Fras_) : nullptr;
+    for (QWidget* control : {static_cast<QWidget*>(Fras_), static_cast<QWidget*>(Tex_)}) {
+        if (!control)
+            continue;
+        control->setToolTip(control == cut
+                                ? karv::counted(data_.size(), {"знак", "знака", "знаков"})
+                                      + QStringLiteral(": показано только начало, изменить "
+                                                       "здесь нельзя; в карве хранится всё.")
+                                : QString());
+        showLocked(control);
+    }
+}
+

@@ -3,6 +3,7 @@
 // Public members keep the system's names and order; the box reports through its signals.
 
 #include "databox/boxgeometry.h"
+#include "karv/listvalue.h"
 
 #include <QEvent>
 #include <QFont>
@@ -38,7 +39,12 @@ private:
 class DataBox : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QChar ItemSep = QChar(11);
+    static constexpr QChar ItemSep = karv::ItemSep;
+    // The most characters an edit line or one line of the text area is given to show. A
+    // longer phrase, or a text with a longer line, is shown cut there and read-only, while
+    // the box keeps the whole value: laying out a line costs with its length, and a line of
+    // a million characters took a quarter of a second at every entry shown.
+    static constexpr qsizetype ShownLength = 32767;
 
     explicit DataBox(QWidget* parent = nullptr);
 
@@ -154,6 +160,11 @@ private:
     bool handleFrasKey(QKeyEvent* event);
     bool isEcho(const QMouseEvent* event) const;
     QString textOfArea() const;
+    // True when the value is too long to show whole in the control of the box's kind.
+    bool needsCutView() const;
+    // The start of the value as the control shows it then, "…" after it.
+    QString cutView() const;
+    void showCut(int kind);
     void showHeader();
     void labelValue(QWidget* valued);
     QString titleMark() const;
@@ -191,6 +202,10 @@ private:
     boxgeometry::Size emptyFrame_;
     // True while Refresh puts the value into the edit line or the text area.
     bool putting_ = false;
+    // The kind (phrase or text) whose control shows a cut view of the value, -1 for none,
+    // and the value it was cut from.
+    int cutKind_ = -1;
+    QString cutFrom_;
 
     // The last mouse event reported from an inner control, to know it when it bubbles up.
     struct Echo {

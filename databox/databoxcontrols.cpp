@@ -3,9 +3,12 @@
 // box gave its controls so far.
 #include "databox/databox.h"
 
+#include "databox/boxkind.h"
 #include "databox/lineitems.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,25 @@ protected:
             setFocus(Qt::MouseFocusReason);
             selectAll();
         }
+    }
+
+    // The guard on the release for dragging text out of the area. The area scrolls on its
+    // own while the mouse is held outside it, by a timer that hands it a move with the left
+    // button down. When a drag of the selected text took the release (the drag ends on it),
+    // the timer kept running and its next move started a drag that no release would ever
+    // end: menus and buttons stopped answering and every click dropped the text. A tick
+    // that comes while the button is up is not passed on; the area gets the release it
+    // missed instead, which stops the timer and forgets the drag about to start.
+    void timerEvent(QTimerEvent* event) override
+    {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+            QPlainTextEdit::timerEvent(event);
+            return;
+        }
+        const QPointF at = viewport()->mapFromGlobal(QCursor::pos());
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport()->mapToGlobal(at),
+                            Qt::LeftButton, Qt::NoButton, QGuiApplication::keyboardModifiers());
+        QPlainTextEdit::mouseReleaseEvent(&release);
     }
 };
 
@@ -139,8 +161,10 @@ void DataBox::showLocked(QWidget* w)
         look.setColor(QPalette::Base, look.color(QPalette::Window));
     }
     w->setPalette(look);
+    const bool cut = w == (cutKind_ == box::KindText ? static_cast<QWidget*>(Tex_) : static_cast<QWidget*>(Fras_))
+                     && cutKind_ >= 0;
     if (auto* line = qobject_cast<QLineEdit*>(w))
-        line->setReadOnly(locked_);
+        line->setReadOnly(locked_ || cut);
     else if (auto* area = qobject_cast<QPlainTextEdit*>(w))
-        area->setReadOnly(locked_);
+        area->setReadOnly(locked_ || cut);
 }

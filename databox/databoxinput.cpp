@@ -231,8 +231,12 @@ void DataBox::onFocusChanged(QWidget* old, QWidget* now)
 void DataBox::onFrasChanged(const QString& text)
 {
     if (boxType_ == KindPhrase) {
-        if (!putting_)
+        if (!putting_) {
             data_ = text;
+            // Text put into the cut view from outside (a screen reader) is the whole value.
+            if (cutKind_ >= 0)
+                showCut(-1);
+        }
         emit Change();
     } else if (boxType_ == KindList && !filling_) {
         if (QListWidgetItem* current = Lis_->currentItem())
@@ -246,8 +250,11 @@ void DataBox::onTexChanged()
 {
     if (boxType_ != KindText)
         return;
-    if (!putting_)
+    if (!putting_) {
         data_ = textOfArea();
+        if (cutKind_ >= 0)
+            showCut(-1);
+    }
     emit Change();
 }
 

@@ -7,6 +7,7 @@
 
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
+#include "karv/lockpass.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void load(const QByteArray& bytes, KarvState& s, bool* dropped = nullptr)
     empty(s);
     const karvfile::FileFormat format =
         karvfile::readKarv(bytes, s, Coder(), [] { return QStringLiteral("F"); });
+    lockpass::dropDamaged(s.LockPass);
     const bool any = !karvinput::cleanLoaded(s, format == karvfile::FileFormat::Current).empty();
     if (dropped)
         *dropped = any;

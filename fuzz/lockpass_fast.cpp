@@ -14,4 +14,20 @@ bool isHashForm(const QString& stored) { return stored.startsWith(QLatin1String(
 
 bool verify(const QString& typed, const QString& stored) { return hashPassword(typed) == stored; }
 
+// What is not the stand-in's hash form but bears a hash's mark is damaged, as in the real one.
+std::optional<QString> damage(const QString& stored)
+{
+    if (isHashForm(stored) || !stored.contains(QLatin1String("argon2")))
+        return std::nullopt;
+    return QStringLiteral("строка похожа на хеш пароля, но не его вида");
+}
+
+std::optional<QString> dropDamaged(QString& lockPass)
+{
+    const std::optional<QString> why = damage(lockPass);
+    if (why)
+        lockPass.clear();
+    return why;
+}
+
 } // namespace lockpass

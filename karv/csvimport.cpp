@@ -45,8 +45,6 @@ QString textProblem(const QString& text)
         return QStringLiteral("знак %1, которого карв не хранит (текст карва — в кодировке "
                               "Windows-1251)")
             .arg(shownCharacter(text, bad));
-    if (text.size() > karvinput::MaxTextLength)
-        return QStringLiteral("текст длиннее %1 знаков").arg(karvinput::MaxTextLength);
     return QString();
 }
 

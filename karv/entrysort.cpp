@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "karv/karvexport.h"
+#include "karv/listvalue.h"
 
 namespace entrysort {
 
@@ -26,7 +26,7 @@ std::optional<double> numberOf(const QString& value)
 QString orderText(int kind, const QString& value)
 {
     if (kind == karv::KindList)
-        return karvexport::listItems(value).join(QLatin1Char(' '));
+        return karv::listItems(value).join(QLatin1Char(' '));
     return value;
 }
 

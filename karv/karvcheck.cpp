@@ -6,6 +6,8 @@
 
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
+#include "karv/lockpass.h"
+#include "karv/plural.h"
 #include "karv/karvstate.h"
 #include "karv/textborder.h"
 
@@ -66,7 +68,9 @@ private:
     int decode(const std::string& line, const QString& field) const
     {
         if (line.size() != 2)
-            fail(field, QStringLiteral("в строке числа %1 знаков вместо двух").arg(line.size()));
+            fail(field, QStringLiteral("в строке числа ")
+                            + karv::counted(line.size(), {"знак", "знака", "знаков"})
+                            + QStringLiteral(" вместо двух"));
         // The encoder writes these three digits as control codes.
         if (line.find_first_of("\",(") != std::string::npos)
             fail(field, QStringLiteral("в строке числа знак, которого карв не пишет"));
@@ -87,8 +91,8 @@ private:
     }
 
     // The encoder never stores a quotation mark or a comma in a text line, and a text that
-    // the writer wrote holds only what a karv carries, within its length.
-    void text(const QString& field)
+    // the writer wrote holds only what a karv carries.
+    QString text(const QString& field)
     {
         const std::string& line = next(field);
         if (line.find_first_of("\",") != std::string::npos)
@@ -99,13 +103,15 @@ private:
                             .arg(QString::number(value.at(at).unicode(), 16)
                                      .rightJustified(4, QLatin1Char('0'))
                                      .toUpper()));
-        if (value.size() > karvinput::MaxTextLength)
-            fail(field, QStringLiteral("текст длиннее %1 знаков").arg(karvinput::MaxTextLength));
+        return value;
     }
 
     std::vector<std::string> lines_;
     bool lastEnded_ = true;
     int at_ = 0;   // the line last taken, 1-based
+
+public:
+    int lockLine_ = 0;   // the line of the lock password, once reached
     const Coder& cod_;
 };
 
@@ -156,7 +162,11 @@ void Walker::walk()
     const int title = number(titleField, karv::NoTitleBox, boxes);
     if (title == 0)
         fail(titleField, QStringLiteral("номер 0 не называет поля"));
-    text(QStringLiteral("пароль"));
+    const QString lockField = QStringLiteral("пароль");
+    const QString lock = text(lockField);
+    lockLine_ = at_;
+    if (const std::optional<QString> why = lockpass::damage(lock))
+        fail(lockField, *why);
 
     for (int p = 1; p <= entries; ++p)
         for (int b = 1; b <= boxes; ++b)
@@ -178,6 +188,16 @@ void Walker::walk()
 }
 
 } // namespace
+
+int lockLine(const QByteArray& bytes, const Coder& cod)
+{
+    Walker walker(bytes, cod);
+    try {
+        walker.walk();
+    } catch (const Found&) {
+    }
+    return walker.lockLine_;
+}
 
 std::optional<Damage> findDamage(const QByteArray& bytes, const Coder& cod)
 {

@@ -21,6 +21,10 @@ struct Damage {
 // holds what the writer puts there (numbers that decode and lie within the limits, an
 // output order that names each box once, text lines free of the delimiters the encoder
 // never writes), nothing is missing, nothing follows the last line and it ends with a line end.
+// A lock line that is a damaged hash form (lockpass::damage) is damage too.
 std::optional<Damage> findDamage(const QByteArray& bytes, const Coder& cod);
+
+// The 1-based line that holds the lock password, 0 when the file ends before it.
+int lockLine(const QByteArray& bytes, const Coder& cod);
 
 } // namespace karvfile

@@ -5,14 +5,12 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include "output/getword.h"
+#include "karv/listvalue.h"
 
 namespace karvexport {
 namespace {
 
 using karv::KarvState;
-
-const QChar ItemSep(11);
 
 QString quoted(const QString& field)
 {
@@ -39,29 +37,11 @@ QString kindName(int kind)
     return QStringLiteral("unknown");
 }
 
-// Each separator opens one item; a value that does not begin with one has it put in
-// front, as the list box does when it is given the value.
-QStringList listItems(const QString& packed)
-{
-    QString value = packed;
-    if (!value.startsWith(ItemSep))
-        value.prepend(ItemSep);
-    const QString pair(2, ItemSep);
-    QStringList items;
-    qsizetype at = 0;
-    while (at >= 0) {
-        const qsizetype next = value.indexOf(ItemSep, at + 1);
-        items << output::GetWord(value.mid(at, next < 0 ? -1 : next - at), 1, pair);
-        at = next;
-    }
-    return items;
-}
-
 QString cellText(const KarvState& s, int row, int box)
 {
     const QString& value = s.Values(row, box);
     if (kindOf(s, box) == karv::KindList)
-        return listItems(value).join(QStringLiteral("; "));
+        return karv::listItems(value).join(QStringLiteral("; "));
     return value;
 }
 
@@ -105,7 +85,7 @@ QByteArray toJson(const KarvState& s, karvfile::FileFormat format)
             const int b = s.OutOrder(k);
             const QString& value = s.Values(s.EntryOrder(p), b);
             if (kindOf(s, b) == karv::KindList)
-                values.append(QJsonArray::fromStringList(listItems(value)));
+                values.append(QJsonArray::fromStringList(karv::listItems(value)));
             else
                 values.append(value);
         }

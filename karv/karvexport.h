@@ -14,9 +14,6 @@ namespace karvexport {
 // The English name of a box kind as the export names it ("phrase", "list", ...).
 QString kindName(int kind);
 
-// The items of a packed list value, each trimmed as the list box shows it.
-QStringList listItems(const QString& packed);
-
 // A value as one cell: list items joined by "; ", every other value as stored (a picture
 // value is its path).
 QString cellText(const karv::KarvState& s, int row, int box);

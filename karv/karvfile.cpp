@@ -195,13 +195,15 @@ void StateReader::readBox(karv::BoxFormat& f)
 }
 
 // An older file holds the password itself; it is turned into the hash form here, so the
-// next save writes only the hash.
+// next save writes only the hash. A damaged hash form is kept as read, for the caller to
+// drop and tell (lockpass::dropDamaged): hashing it as a password would make a lock that
+// only the damaged text opens.
 void StateReader::readPassword()
 {
     const std::optional<QString> stored = text();
     if (!stored || stored->isEmpty())
         return;
-    if (lockpass::isHashForm(*stored)) {
+    if (lockpass::isHashForm(*stored) || lockpass::damage(*stored)) {
         s_.LockPass = *stored;
         return;
     }

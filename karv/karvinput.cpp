@@ -7,6 +7,7 @@
 #include <string>
 
 #include "karv/nativename.h"
+#include "karv/plural.h"
 #include "karv/textborder.h"
 
 #ifdef Q_OS_UNIX
@@ -161,54 +162,9 @@ QString placeName(const Dropped& d, const KarvState& s)
     return QStringLiteral("Пароль карва");
 }
 
-// CR LF for every lone LF or CR; a text that has none comes back as it is.
-void normaliseLineEnds(QString& text)
-{
-    // Most values hold no line break at all; telling so is a fast search.
-    if (!text.contains(u'\n') && !text.contains(u'\r'))
-        return;
-    qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\n' || (c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n')))
-            break;
-        if (c == u'\r')
-            ++i;
-    }
-    if (i == text.size())
-        return;
-    QString out = text.left(i);
-    out.reserve(text.size() + 16);
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            out += QLatin1String("\r\n");
-            ++i;
-        } else if (c == u'\r' || c == u'\n') {
-            out += QLatin1String("\r\n");
-        } else {
-            out += c;
-        }
-    }
-    text = out;
-}
-
-// Cuts to MaxTextLength without parting a CR LF.
-bool cutToLimit(QString& text)
-{
-    if (text.size() <= MaxTextLength)
-        return false;
-    qsizetype keep = MaxTextLength;
-    if (text.at(keep - 1) == u'\r' && text.at(keep) == u'\n')
-        --keep;
-    text.truncate(keep);
-    return true;
-}
-
-// Cleans one text and records what was lost; `value` says whether it is a value. Most
-// texts are empty or clean and cost only the searches.
-void cleanText(QString& text, Where where, int position, int box, bool value,
-               std::vector<Dropped>& out)
+// Cleans one text and records what was lost. Most texts are empty or clean and cost only
+// the search.
+void cleanText(QString& text, Where where, int position, int box, std::vector<Dropped>& out)
 {
     if (text.isEmpty())
         return;
@@ -224,12 +180,9 @@ void cleanText(QString& text, Where where, int position, int box, bool value,
         }
         text = kept;
     }
-    if (value)
-        normaliseLineEnds(text);
-    const bool cut = cutToLimit(text);
-    if (removed.isEmpty() && !cut)
+    if (removed.isEmpty())
         return;
-    out.push_back(Dropped{where, position, box, removed, cut});
+    out.push_back(Dropped{where, position, box, removed});
 }
 
 // Every text of the state in file order, with its place: f(text, where, position, box,
@@ -298,9 +251,9 @@ QString refusalMessage(Refusal r, const QString& shownPath)
 std::vector<Dropped> cleanLoaded(KarvState& s, bool nameFromFile)
 {
     std::vector<Dropped> out;
-    forEachText(s, [&](QString& text, Where where, int position, int box, bool value) {
+    forEachText(s, [&](QString& text, Where where, int position, int box, bool) {
         if (nameFromFile || where != Where::KarvName)
-            cleanText(text, where, position, box, value, out);
+            cleanText(text, where, position, box, out);
     });
     return out;
 }
@@ -326,32 +279,13 @@ QString droppedMessage(const std::vector<Dropped>& dropped, const KarvState& s)
                             + codes.join(QStringLiteral(", "));
             }
         }
-        if (d.cut)
-            what << QStringLiteral("всё после %1 знаков").arg(MaxTextLength);
         text += QStringLiteral("\n%1: %2").arg(placeName(d, s), what.join(QStringLiteral("; ")));
     }
     if (dropped.size() > Shown)
-        text += QStringLiteral("\nи ещё в %1 местах.").arg(dropped.size() - Shown);
+        text += QStringLiteral("\nи ещё в ")
+                + karv::counted(static_cast<qint64>(dropped.size() - Shown), {"месте", "местах", "местах"})
+                + QLatin1Char('.');
     return text;
-}
-
-std::optional<Dropped> findOverlong(const KarvState& s)
-{
-    std::optional<Dropped> found;
-    forEachText(s, [&](const QString& text, Where where, int position, int box, bool) {
-        if (!found && text.size() > MaxTextLength) {
-            found = Dropped{where, position, box, {}, true};
-        }
-    });
-    return found;
-}
-
-QString overlongMessage(const Dropped& d, const KarvState& s)
-{
-    return placeName(d, s)
-           + QStringLiteral(": текст длиннее %1 знаков нельзя сохранить в файле карва. "
-                            "Сократите его и сохраните снова.")
-                 .arg(MaxTextLength);
 }
 
 QString tooLargeToSaveMessage()

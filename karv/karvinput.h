@@ -18,9 +18,6 @@ namespace karvinput {
 // The largest karv file read or written.
 inline constexpr qint64 MaxFileBytes = 256LL * 1024 * 1024;
 inline const QString MaxFileText = QStringLiteral("256 МБ");
-// The most characters one text of a karv holds (a value, a header, the name): as many as
-// a 16-bit count reaches, and few enough that showing a value in a box stays quick.
-inline constexpr qsizetype MaxTextLength = 65535;
 
 enum class Refusal {
     CannotOpen,    // missing, no permission
@@ -55,24 +52,18 @@ struct Dropped {
     int position = 0;        // list position of the entry, for EntryValue
     int box = 0;             // box number, for Header, FormValue and EntryValue
     QString characters;      // the characters removed, each once, in order of appearance
-    bool cut = false;        // the text was longer than MaxTextLength and was cut to it
 };
 
 // Makes a freshly read state whole: drops every character that the file cannot carry
-// (control codes of a damaged file), brings the line ends of every value to CR LF (a lone
-// LF or CR, as another program may write it, would otherwise be rewritten when the value
-// is shown) and cuts every text to MaxTextLength. Returns what was dropped or cut, in file
-// order; line ends are no loss and are not reported. The name of a file of the older format
-// was typed by the user, not read: `nameFromFile` false leaves it alone.
+// (control codes of a damaged file). Everything else stays as read, a text of any length
+// and the line ends of a value (a lone LF or CR included) too, so that loading and saving
+// an untouched karv writes the same bytes. Returns what was dropped, in file order. The
+// name of a file of the older format was typed by the user, not read: `nameFromFile` false
+// leaves it alone.
 std::vector<Dropped> cleanLoaded(karv::KarvState& s, bool nameFromFile = true);
 
-// The one notice after a load that had to drop or cut something; `s` names the fields.
+// The one notice after a load that had to drop something; `s` names the fields.
 QString droppedMessage(const std::vector<Dropped>& dropped, const karv::KarvState& s);
-
-// The first text of `s` longer than MaxTextLength, in file order, for the writer to refuse
-// with overlongMessage; nothing when every text fits.
-std::optional<Dropped> findOverlong(const karv::KarvState& s);
-QString overlongMessage(const Dropped& d, const karv::KarvState& s);
 
 // The message when the written file would be larger than MaxFileBytes.
 QString tooLargeToSaveMessage();

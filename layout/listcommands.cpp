@@ -7,6 +7,8 @@
 #include <QUndoStack>
 
 #include "databox/databox.h"
+#include "karv/listvalue.h"
+#include "karv/plural.h"
 #include "layout/boxrules.h"
 
 void View::mInsert_Click()
@@ -39,10 +41,17 @@ void View::mAddN_Click()
                            Prompter::Buttons::Ok);
         return;
     }
-    boxStep(s_.MenuBox, QStringLiteral("добавление элементов"), [&] {
-        for (int i = 1; i <= count.n; ++i)
-            box->AddItem(karv::Zeroes(i, 3));
-    });
+    // The items go in as one change and the box shows the new value once: adding them one
+    // by one packed the whole list again after each, which grew with the square of n.
+    const int p = currentPosition();
+    const int b = s_.MenuBox + 1;
+    if (runCommand(QStringLiteral("добавление элементов"), [&](karv::KarvState& s) {
+            return karv::addNumberedItems(s, p, b, count.n);
+        })) {
+        // The step shows the new value in the box once, as it shows every changed cell.
+        tell(karv::plural(count.n, {"Добавлен", "Добавлено", "Добавлено"}) + QLatin1Char(' ')
+             + karv::counted(count.n, {"элемент", "элемента", "элементов"}) + QLatin1Char('.'));
+    }
     // A count that adds nothing still marks the karv changed, though it is no step.
     if (count.n <= 0) {
         history_->resetClean();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "karv/listvalue.h"
 #include "karv/textborder.h"
 
 namespace output {
@@ -10,7 +11,6 @@ namespace {
 using karv::KarvState;
 
 const QChar Tab(u'\t');
-const QChar ItemSep(11);
 const QLatin1StringView LineEnd("\r\n");
 
 // The text of an output file as it grows, watching every written piece for the first
@@ -54,10 +54,10 @@ public:
         const QString header = headerOf(b);
         switch (kindOf(b)) {
         case karv::KindList:
-            if (v.size() <= 2)
+            if (!karv::listWritten(v))
                 return;
             headerLine(header, b);
-            for (const QString& item : listItems(v)) {
+            for (const QString& item : karv::listItems(v)) {
                 put(Tab);
                 put(item, p, b);
                 endLine();
@@ -125,25 +125,6 @@ qsizetype sizeOf(const KarvState& s, const QList<int>& boxNumbers)
 }
 
 } // namespace
-
-QStringList listItems(const QString& value)
-{
-    QStringList items;
-    qsizetype sep = value.indexOf(ItemSep);
-    while (sep >= 0) {
-        const qsizetype next = value.indexOf(ItemSep, sep + 1);
-        const qsizetype end = next < 0 ? value.size() : next;
-        qsizetype from = sep + 1;
-        qsizetype to = end;
-        while (from < to && value.at(from) == u' ')
-            ++from;
-        while (to > from && value.at(to - 1) == u' ')
-            --to;
-        items << value.sliced(from, to - from);
-        sep = next;
-    }
-    return items;
-}
 
 OutputText shortList(const KarvState& s)
 {

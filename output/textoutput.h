@@ -32,10 +32,6 @@ struct OutputText {
     std::optional<Unwritable> unwritable;   // set when the text cannot be written as it is
 };
 
-// The items of a packed list value: the texts after each separator (code 11) up to the next
-// one or the end, with the spaces at either end removed, as GetWord cuts them.
-QStringList listItems(const QString& value);
-
 // "N записей в карве.", an empty line, then the entry line of every entry in list order.
 OutputText shortList(const karv::KarvState& s);
 

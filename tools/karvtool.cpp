@@ -1,7 +1,7 @@
 // karvtool: a karv file seen from the command line, without the window. Reads the file
 // through the program's own reader and writes only to the standard output; the one karv it
 // writes is a new one made from a CSV table, never over an existing file.
-//   karvtool export FILE.karv --csv|--json
+//   karvtool export FILE.karv --csv|--json [--damaged]
 //   karvtool check FILE.karv
 //   karvtool import FILE.csv --to NEW.karv [--name NAME] [--encoding utf-8|cp1251]
 //   karvtool --help
@@ -23,6 +23,7 @@
 #include "karv/savefile.h"
 #include "karv/textborder.h"
 #include "karv/nativename.h"
+#include "karv/lockpass.h"
 
 namespace {
 
@@ -36,10 +37,17 @@ const char* const HelpText =
     "\n"
     "  karvtool export ФАЙЛ.karv --csv    записи таблицей CSV: UTF-8 с меткой порядка\n"
     "                                     байтов, первая строка — заглавия полей, по столбцу\n"
-    "                                     на поле в порядке вывода, пункты списка через «; »,\n"
-    "                                     картинка — путём к файлу\n"
+    "                                     на поле в порядке вывода, картинка — путём к файлу;\n"
+    "                                     пункты списка — в одной ячейке через «; » (точка\n"
+    "                                     с запятой и пробел), так что пункт, в котором сам\n"
+    "                                     есть «; », от двух пунктов не отличить: где это\n"
+    "                                     важно, берите --json\n"
     "  karvtool export ФАЙЛ.karv --json   карв в JSON (UTF-8): имя, формат, поля в порядке\n"
     "                                     вывода и записи; список — массивом пунктов\n"
+    "      --damaged                      выгрузить и повреждённый файл, сколько его\n"
+    "                                     читается; без этого ключа выгрузка повреждённого\n"
+    "                                     файла не делается (код выхода 1), с ним делается\n"
+    "                                     с предупреждением в stderr (код выхода 0)\n"
     "  karvtool check ФАЙЛ.karv           цел ли файл: формат, число полей и записей и\n"
     "                                     первая повреждённая строка; код выхода 0, если\n"
     "                                     файл цел, и 1, если нет или его не прочесть\n"
@@ -106,7 +114,8 @@ Input readInput(const QString& path, const Coder& cod)
 struct Loaded {
     karv::KarvState state;
     karvfile::FileFormat format = karvfile::FileFormat::Current;
-    std::size_t dropped = 0;   // places where loading dropped or cut characters
+    std::size_t dropped = 0;   // places where loading dropped characters
+    bool lockDamaged = false;  // the lock line was a damaged hash and is dropped
 };
 
 // The karv as the program loads it, cleaned as the program cleans it. A file of the older
@@ -120,11 +129,19 @@ Loaded load(const QByteArray& bytes, const QString& path, const Coder& cod)
                                   [&path] {
                                       return QFileInfo(nativename::shown(path)).completeBaseName();
                                   });
+    l.lockDamaged = lockpass::dropDamaged(l.state.LockPass).has_value();
     l.dropped = karvinput::cleanLoaded(l.state, l.format == karvfile::FileFormat::Current).size();
     return l;
 }
 
-int exportKarv(const QString& path, bool csv)
+QString damageText(const karvfile::Damage& d)
+{
+    return QStringLiteral("строка: %1 (%2): %3").arg(d.line).arg(d.field, d.problem);
+}
+
+// A damaged file is exported only when asked for with --damaged, and then with a warning:
+// its blank or missing values would otherwise pass for the karv's own.
+int exportKarv(const QString& path, bool csv, bool damagedToo)
 {
     const Coder cod;
     const Input in = readInput(path, cod);
@@ -132,6 +149,19 @@ int exportKarv(const QString& path, bool csv)
         print(stderr, QStringLiteral("karvtool: «%1»: %2\n")
                           .arg(nativename::shown(path), refusalText(*in.refusal)));
         return ExitFailed;
+    }
+    if (const std::optional<karvfile::Damage> damage = karvfile::findDamage(in.bytes, cod)) {
+        if (!damagedToo) {
+            print(stderr, QStringLiteral("karvtool: «%1»: файл повреждён; первая повреждённая %2.\n"
+                                         "Ничего не выгружено. Выгрузить то, что читается, можно "
+                                         "с ключом --damaged.\n")
+                              .arg(path, damageText(*damage)));
+            return ExitFailed;
+        }
+        print(stderr, QStringLiteral("karvtool: «%1»: файл повреждён; первая повреждённая %2.\n"
+                                     "Выгружено то, что читается; значения после повреждения могут "
+                                     "быть пустыми или неверными.\n")
+                          .arg(path, damageText(*damage)));
     }
     const Loaded l = load(in.bytes, path, cod);
     printBytes(csv ? karvexport::toCsv(l.state) : karvexport::toJson(l.state, l.format));
@@ -160,7 +190,14 @@ int checkKarv(const QString& path)
         print(stdout, QStringLiteral("Формат: 0 (старый, без строки версии и имени)\n"));
     }
     print(stdout, QStringLiteral("Полей: %1\nЗаписей: %2\n").arg(l.state.BoxCount).arg(l.state.EntryCount));
-    print(stdout, QStringLiteral("Пароль: %1\n").arg(l.state.LockPass.isEmpty() ? QStringLiteral("нет") : QStringLiteral("есть")));
+    const int lockLine = karvfile::lockLine(in.bytes, cod);
+    const QString lockWhere = lockLine > 0 ? QStringLiteral(" (строка %1)").arg(lockLine) : QString();
+    if (l.lockDamaged)
+        print(stdout, QStringLiteral("Пароль: строка повреждена, программа загрузит карв без пароля") + lockWhere + u'\n');
+    else if (!l.state.LockPass.isEmpty())
+        print(stdout, QStringLiteral("Пароль: есть") + lockWhere + u'\n');
+    else
+        print(stdout, QStringLiteral("Пароль: нет\n"));
 
     if (l.dropped > 0)
         print(stdout, QStringLiteral("При загрузке исправляется мест: %1\n").arg(l.dropped));
@@ -169,9 +206,8 @@ int checkKarv(const QString& path)
         print(stdout, QStringLiteral("Цел: да\n"));
         return ExitOk;
     }
-    print(stdout, QStringLiteral("Цел: нет\nПервая повреждённая строка: %1 (%2): %3\n")
-                      .arg(damage->line)
-                      .arg(damage->field, damage->problem));
+    print(stdout, QStringLiteral("Цел: нет\nПервая повреждённая ") + damageText(*damage)
+                      + QLatin1Char('\n'));
     return ExitFailed;
 }
 
@@ -279,10 +315,11 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("нужен ровно один файл карва"));
 
     if (command == QLatin1String("export")) {
+        const bool damagedToo = options.removeAll(QStringLiteral("--damaged")) > 0;
         if (options != QStringList{QStringLiteral("--csv")}
             && options != QStringList{QStringLiteral("--json")})
-            return usage(QStringLiteral("export ждёт --csv или --json"));
-        return exportKarv(files.front(), options.front() == QLatin1String("--csv"));
+            return usage(QStringLiteral("export ждёт --csv или --json (и, может быть, --damaged)"));
+        return exportKarv(files.front(), options.front() == QLatin1String("--csv"), damagedToo);
     }
     if (command == QLatin1String("check")) {
         if (!options.isEmpty())

@@ -14,6 +14,8 @@
 #include "karv/karvinput.h"
 #include "karv/karvreplace.h"
 #include "karv/nativename.h"
+#include "karv/lockpass.h"
+#include "karv/savefile.h"
 #include "karv/savename.h"
 #include "layout/boxsteps.h"
 
@@ -36,12 +38,8 @@ QString shownPath(const QString& path)
 bool View::SaveTo(const QString& path)
 {
     GetFormat();
-    // Nothing is written when a value holds a character the file cannot carry or is longer
-    // than a karv holds; the user is told where it is.
-    if (const std::optional<karvinput::Dropped> over = karvinput::findOverlong(s_)) {
-        prompter_->message(karvinput::overlongMessage(*over, s_), Prompter::Buttons::Ok);
-        return false;
-    }
+    // Nothing is written when a value holds a character the file cannot carry; the user is
+    // told where it is.
     const std::optional<QByteArray> bytes = karvfile::writeKarv(s_, cod_);
     if (!bytes) {
         if (const std::optional<karvfile::Uncarried> u = karvfile::findUncarried(s_))
@@ -105,6 +103,7 @@ bool View::LoadFrom(const QString& path)
     });
     file.bytes.clear();
     known_ = before;
+    const std::optional<QString> lockDamage = lockpass::dropDamaged(s_.LockPass);
     const std::vector<karvinput::Dropped> dropped =
         karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
     showCaption();
@@ -117,6 +116,8 @@ bool View::LoadFrom(const QString& path)
     s_.Changed = false;
     if (!dropped.empty())
         prompter_->message(karvinput::droppedMessage(dropped, s_), Prompter::Buttons::Ok);
+    if (lockDamage)
+        prompter_->message(*lockDamage, Prompter::Buttons::Ok);
     return true;
 }
 

@@ -18,6 +18,8 @@
 #include <QUndoStack>
 #include <utility>
 
+#include <limits>
+
 #include "databox/databox.h"
 #include "databox/lineitems.h"
 #include "databox/twips.h"
@@ -159,6 +161,9 @@ void View::buildControls()
 
     headNam_ = new QLineEdit(QStringLiteral("Новое поле"), client);
     headNam_->setObjectName(QStringLiteral("HeadNam"));
+    // A header, a retyped box's value or a list item pasted here is kept whole; an edit
+    // line's usual limit would cut it at 32,767 characters.
+    headNam_->setMaxLength(std::numeric_limits<int>::max());
     headNam_->setAccessibleName(QStringLiteral("Заглавие"));
     label2_->setBuddy(headNam_);
     place(headNam_, 6240, 480, 2055, 285);
@@ -407,7 +412,47 @@ void View::setOuterSize(double width, double height)
 void View::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    keepOuterSize();
     Form_Resize();
+}
+
+// The frame's arrival is told by no event of its own: it is looked for at the events that
+// follow the window manager's work (activation, the next paint, a move).
+bool View::event(QEvent* e)
+{
+    const bool done = QMainWindow::event(e);
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+    case QEvent::ActivationChange:
+    case QEvent::UpdateRequest:
+    case QEvent::WindowStateChange:
+        keepOuterSize();
+        break;
+    default: break;
+    }
+    return done;
+}
+
+// The size is set before the window is shown, when it has no frame yet; the window manager
+// frames it some time later, around the inner area. Without this the outer size set would
+// become the inner one, and every start, load and save would make the stored window larger
+// by the frame.
+void View::keepOuterSize()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame == frame_)
+        return;
+    // Only the first framing moves the inner size; a frame that changes later (a window
+    // manager that drops the borders of a maximised window) is left to the window manager.
+    const bool framed = frame_.isNull() && !frame.isNull();
+    frame_ = frame;
+    if (!framed || !isVisible()
+        || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QSize inner = size() - frame;
+    if (inner != size())
+        resize(inner);
 }
 
 void View::Form_Resize()
@@ -432,6 +477,7 @@ void View::Form_Resize()
 void View::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    keepOuterSize();
     if (centred_)
         return;
     centred_ = true;

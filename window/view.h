@@ -250,6 +250,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -299,6 +300,9 @@ private:
     void setTitleBox(int b);
     void Form_Load();
     void Form_Resize();
+    // Keeps the outer size when the window manager gives the window its frame after the size
+    // was set: the inner size gives way by the frame's size.
+    void keepOuterSize();
     void setDefaultButton(QPushButton* button);
     void addBox(int kind, int headPos, int length, int rightMargin, int bottomMargin,
                 bool titled);
@@ -352,6 +356,8 @@ private:
     // every save.
     QString backupLossTold_;
     bool centred_ = false;
+    // The frame last seen around the inner area (outer size minus inner size), in pixels.
+    QSize frame_{0, 0};
     bool resizing_ = false;
     bool ending_ = false;
     QString lastTold_;

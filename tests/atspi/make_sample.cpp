@@ -1,18 +1,20 @@
 // Writes the karv that the screen-reader check opens: a box of each kind that has a value
 // control, the phrase box as the title, and a picture in the karv's folder.
-//   make_sample FOLDER     writes FOLDER/звери.karv and FOLDER/Звери/ёж.png
+//   make_sample FOLDER [WIDTH HEIGHT]   writes FOLDER/звери.karv and FOLDER/Звери/ёж.png;
+//                                       the window's outer size in twips, 8880 x 7725 unless given
 #include <QDir>
 #include <QFile>
 #include <QImage>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "karv/karvfile.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sample FOLDER\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: make_sample FOLDER [WIDTH HEIGHT]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -27,6 +29,10 @@ int main(int argc, char** argv)
     s.Format(4) = {karv::KindPicture, QStringLiteral("Фото"), 1, picture, 5600, 1000};
     s.Format(5) = {karv::KindWord, QStringLiteral("Раздел"), 1, QString(), 5600, 3600};
     s.TitleBox = 1;
+    if (argc == 4) {
+        s.FormWidth = static_cast<std::int16_t>(std::atoi(argv[2]));
+        s.FormHeight = static_cast<std::int16_t>(std::atoi(argv[3]));
+    }
     for (int k = 1; k <= 5; ++k)
         s.OutOrder(k) = static_cast<std::int16_t>(k);
     const std::optional<QByteArray> bytes = karvfile::writeKarv(s, Coder());

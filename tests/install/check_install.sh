@@ -46,8 +46,16 @@ env -u LD_LIBRARY_PATH "$prefix/bin/karvtool" --help >/dev/null || fail "the ins
 # ldd's output is taken whole first: grep -q stops reading at its match, and under pipefail
 # the broken pipe of a slow ldd would fail the check.
 deps=$(ldd "$prefix/bin/ordolin")
-grep -q "libcoder.so.1 => $prefix/bin/../lib/" <<<"$deps" \
+grep -q "libcoder.so.2 => $prefix/bin/../lib/" <<<"$deps" \
   || fail "the installed ordolin does not find the installed libcoder: $(grep coder <<<"$deps")"
+
+# The library carries its own version: SONAME libcoder.so.2 since the encoder writes digit
+# 119 and the letter љ with new codes, and the pkg-config file gives the same version.
+[[ -e $prefix/lib/libcoder.so.2 && -e $prefix/lib/libcoder.so.2.0.0 ]] || fail "libcoder.so.2 is not installed"
+soname=$(objdump -p "$prefix/lib/libcoder.so.2.0.0" | awk '$1 == "SONAME" {print $2}')
+[[ $soname == libcoder.so.2 ]] || fail "the library's SONAME is $soname, not libcoder.so.2"
+[[ $(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --modversion ordolin-coder) == 2.0.0 ]] \
+  || fail "ordolin-coder.pc does not give the library's version 2.0.0"
 
 # Another program compiles against the installed header and links the installed library.
 cat >"$tmp/use.cpp" <<'CPP'

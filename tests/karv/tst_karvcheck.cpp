@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "karv/karvfile.h"
+#include "karv/lockpass.h"
 #include "karv/textborder.h"
 
 namespace {
@@ -85,6 +86,11 @@ void TestKarvCheck::wholeFiles_data()
     karv::KarvState empty;
     empty.reset();
     QTest::newRow("no boxes, no entries") << *karvfile::writeKarv(empty, Coder());
+    // A text holds any number of characters; only the file's size bounds it.
+    QList<QByteArray> lines = linesOf(wholeFile());
+    lines[11] = QByteArray(1000000, 'a');   // the header of box 1
+    lines[20] = QByteArray(1000000, 'b');   // the title of entry 1
+    QTest::newRow("a header and a value of a million characters") << joined(lines);
 }
 
 void TestKarvCheck::wholeFiles()
@@ -118,7 +124,7 @@ void TestKarvCheck::damage_data()
     QTest::newRow("newer format number") << newer << 1 << "строка формата" << "формата 2";
     QTest::newRow("more than 50 boxes") << withLine(3, number(51)) << 3 << "число полей" << "вне допустимого";
     QTest::newRow("more than 500 entries") << withLine(4, number(501)) << 4 << "число записей" << "вне допустимого";
-    QTest::newRow("number of one character") << withLine(5, "!") << 5 << "ширина окна" << "знаков вместо двух";
+    QTest::newRow("number of one character") << withLine(5, "!") << 5 << "ширина окна" << "в строке числа 1 знак вместо двух";
     QTest::newRow("number beyond 16 bits") << withLine(6, "\xff\xff") << 6 << "высота окна" << "не читается";
     QTest::newRow("number with a raw comma") << withLine(6, "!,") << 6 << "высота окна" << "не пишет";
     QTest::newRow("unknown kind") << withLine(7, number(6)) << 7 << "поле 1: вид" << "вне допустимого";
@@ -131,8 +137,10 @@ void TestKarvCheck::damage_data()
     // The stored byte 0x0E reads as 0x10, a control code that no text of a karv holds.
     QTest::newRow("control code in a value") << withLine(21, "a\x0e") << 21 << "запись 1, поле 1"
                                              << "U+0010";
-    QTest::newRow("header beyond the longest") << withLine(12, QByteArray(65536, 'a')) << 12
-                                               << "поле 1: заглавие" << "длиннее 65535";
+    const QString lock = lockpass::hashPassword(QStringLiteral("pw"))->chopped(1);
+    QTest::newRow("damaged lock line")
+        << withLine(20, QByteArray::fromStdString(Coder().Minus2(lock.toStdString()))) << 20
+        << "пароль" << "не той длины";
     QTest::newRow("box named twice in the output order") << withLine(26, number(2)) << 26
                                                           << "порядок вывода, место 2" << "уже названо";
 }

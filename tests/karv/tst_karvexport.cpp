@@ -40,29 +40,9 @@ karv::KarvState sample()
 class TestKarvExport : public QObject {
     Q_OBJECT
 private slots:
-    void listItems_data();
-    void listItems();
     void csvBytes();
     void jsonShape();
 };
-
-void TestKarvExport::listItems_data()
-{
-    QTest::addColumn<QString>("packed");
-    QTest::addColumn<QStringList>("items");
-    QTest::newRow("three items") << Sep + QString("a") + Sep + "b" + Sep + "c" << QStringList{"a", "b", "c"};
-    QTest::newRow("items trimmed") << Sep + QString("  a  ") + Sep + "b" << QStringList{"a", "b"};
-    QTest::newRow("no separator in front") << QString("x") + Sep + "y" << QStringList{"x", "y"};
-    QTest::newRow("empty value: one empty item") << QString() << QStringList{""};
-    QTest::newRow("empty items kept") << Sep + QString() + Sep + "b" + Sep << QStringList{"", "b", ""};
-}
-
-void TestKarvExport::listItems()
-{
-    QFETCH(QString, packed);
-    QFETCH(QStringList, items);
-    QCOMPARE(karvexport::listItems(packed), items);
-}
 
 void TestKarvExport::csvBytes()
 {

@@ -77,12 +77,12 @@ private slots:
     void plainlyNoKarv();
     void everyCutOrDamagedKarvStillPasses();
     void uncarriedCharactersAreDroppedAndNamed();
-    void lineEndsOfValuesBecomeCrLf();
-    void longTextsAreCut();
+    void lineEndsStayAsRead();
+    void longTextsStayWhole_data();
+    void longTextsStayWhole();
     void typedNameOfAnOlderFileIsLeftAlone();
     void droppedMessageNamesEachPlace();
     void cleanedKarvSavesAndComesBackTheSame();
-    void overlongTextIsRefusedBySave();
 };
 
 void TestKarvInput::onlyRegularFilesOfAKarvsSize_data()
@@ -232,13 +232,12 @@ void TestKarvInput::uncarriedCharactersAreDroppedAndNamed()
         QCOMPARE(d.position, want.at(i).position);
         QCOMPARE(d.box, want.at(i).box);
         QCOMPARE(d.characters, want.at(i).characters);
-        QVERIFY(!d.cut);
     }
 }
 
-// A lone LF or CR in a value, as another program writes it, becomes CR LF where the value
-// comes in, so showing it in a text box gives back exactly what the karv holds.
-void TestKarvInput::lineEndsOfValuesBecomeCrLf()
+// A lone LF or CR in a value, as another program writes it, stays as it was read: a load and
+// a save of an untouched karv write the very bytes that were read.
+void TestKarvInput::lineEndsStayAsRead()
 {
     FileBuilder f;
     f.head(QStringLiteral("K"), 2, 1);
@@ -250,41 +249,51 @@ void TestKarvInput::lineEndsOfValuesBecomeCrLf()
     std::vector<Dropped> dropped;
     const KarvState s = load(f.bytes, &dropped);
     QVERIFY(dropped.empty());
-    QCOMPARE(s.Format(1).FormValue, QStringLiteral("форма\r\nдве"));
-    QCOMPARE(s.Values(1, 1), QStringLiteral("a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n"));
-    QCOMPARE(s.Values(1, 2), QStringLiteral("x\r\ny"));
-    // A header is no value: it stays as it was read.
+    QCOMPARE(s.Format(1).FormValue, QStringLiteral("форма\nдве"));
+    QCOMPARE(s.Values(1, 1), QStringLiteral("a\nb\rc\r\nd\n\n\r\r\n"));
+    QCOMPARE(s.Values(1, 2), QStringLiteral("x\ry"));
     QCOMPARE(s.Format(2).Header, QStringLiteral("Имя\nдругое"));
+    const std::optional<QByteArray> saved = karvfile::writeKarv(s, Coder());
+    QVERIFY(saved);
+    QCOMPARE(*saved, f.bytes);
 }
 
-void TestKarvInput::longTextsAreCut()
+// A text of any length comes in whole and goes out whole: the file's size is the only bound.
+void TestKarvInput::longTextsStayWhole_data()
 {
-    const qsizetype max = karvinput::MaxTextLength;
-    const QString longTitle = QString(max + 1000, u'я');
-    // The limit falls between the CR and the LF of a line end: both go.
-    const QString straddling = QString(max - 1, u'x') + QStringLiteral("\r\nтail");
+    QTest::addColumn<qsizetype>("length");
+    QTest::newRow("70,000") << qsizetype(70000);
+    QTest::newRow("1,000,000") << qsizetype(1000000);
+}
+
+void TestKarvInput::longTextsStayWhole()
+{
+    QFETCH(qsizetype, length);
+    QString note;
+    note.reserve(length);
+    while (note.size() < length)
+        note += QStringLiteral("строка %1 заметки\r\n").arg(note.size());
+    note.truncate(length);
+    const QString title(length, u'я');
     FileBuilder f;
     f.head(QStringLiteral("K"), 2, 1);
     f.box(karv::KindPhrase, QString(), QStringLiteral("Имя"));
-    f.box(karv::KindText, QString(), QString(max + 1, u'h'));
+    f.box(karv::KindText, QString(), QString(length, u'h'));
     f.num(1).text(QString());
-    f.text(longTitle).text(straddling);
+    f.text(title).text(note);
     f.num(1).num(2);
     QElapsedTimer clock;
     clock.start();
     std::vector<Dropped> dropped;
     const KarvState s = load(f.bytes, &dropped);
     QVERIFY(clock.elapsed() < 2000);
-    QCOMPARE(s.Values(1, 1), longTitle.left(max));
-    QCOMPARE(s.Values(1, 2), straddling.left(max - 1));
-    QCOMPARE(s.Format(2).Header.size(), max);
-    QCOMPARE(dropped.size(), std::size_t(3));
-    QCOMPARE(dropped.at(0).where, Where::Header);
-    QCOMPARE(dropped.at(1).where, Where::EntryValue);
-    QCOMPARE(dropped.at(1).box, 1);
-    QCOMPARE(dropped.at(2).box, 2);
-    for (const Dropped& d : dropped)
-        QVERIFY(d.cut && d.characters.isEmpty());
+    QVERIFY(dropped.empty());
+    QCOMPARE(s.Values(1, 1), title);
+    QCOMPARE(s.Values(1, 2), note);
+    QCOMPARE(s.Format(2).Header.size(), length);
+    const std::optional<QByteArray> saved = karvfile::writeKarv(s, Coder());
+    QVERIFY(saved);
+    QCOMPARE(*saved, f.bytes);
 }
 
 void TestKarvInput::typedNameOfAnOlderFileIsLeftAlone()
@@ -303,21 +312,24 @@ void TestKarvInput::droppedMessageNamesEachPlace()
     s.BoxCount = 2;
     s.Format(1).Header = QStringLiteral("Имя");
     std::vector<Dropped> dropped = {
-        {Where::Header, 0, 2, QStringLiteral("\x13"), false},
-        {Where::EntryValue, 3, 1, QStringLiteral("\x01\x1B"), true},
-        {Where::FormValue, 0, 2, QString(), true},
-        {Where::Password, 0, 0, QStringLiteral("\x02"), false},
+        {Where::Header, 0, 2, QStringLiteral("\x13")},
+        {Where::EntryValue, 3, 1, QStringLiteral("\x01\x1B")},
+        {Where::FormValue, 0, 2, QStringLiteral("\x05")},
+        {Where::Password, 0, 0, QStringLiteral("\x02")},
     };
     QCOMPARE(karvinput::droppedMessage(dropped, s),
              QStringLiteral("Файл карва повреждён. При загрузке убрано то, что в карве храниться "
                             "не может:\n"
                             "Заглавие поля 2: символ U+0013\n"
-                            "Запись 3, поле «Имя»: символы U+0001, U+001B; всё после 65535 "
-                            "знаков\n"
-                            "Форма, поле 2: всё после 65535 знаков\n"
+                            "Запись 3, поле «Имя»: символы U+0001, U+001B\n"
+                            "Форма, поле 2: символ U+0005\n"
                             "Пароль карва: недопустимые символы"));
-    dropped.resize(11, dropped.front());
-    QVERIFY(karvinput::droppedMessage(dropped, s).endsWith(QStringLiteral("\nи ещё в 3 местах.")));
+    // The places past the first eight are counted, the word agreeing with the number.
+    for (const auto& [size, tail] : {std::pair{9, "\nи ещё в 1 месте."}, {11, "\nи ещё в 3 местах."},
+                                     {29, "\nи ещё в 21 месте."}, {16, "\nи ещё в 8 местах."}}) {
+        dropped.resize(std::size_t(size), dropped.front());
+        QVERIFY2(karvinput::droppedMessage(dropped, s).endsWith(QString::fromUtf8(tail)), tail);
+    }
 }
 
 // What a damaged file brings is kept out, so the writer takes the loaded karv, and reading
@@ -338,20 +350,6 @@ void TestKarvInput::cleanedKarvSavesAndComesBackTheSame()
     QCOMPARE(second.Values, first.Values);
     QCOMPARE(second.Format, first.Format);
     QCOMPARE(second.KarvName, first.KarvName);
-}
-
-void TestKarvInput::overlongTextIsRefusedBySave()
-{
-    KarvState s = load(smallKarv());
-    QVERIFY(!karvinput::findOverlong(s));
-    s.Values(2, 2) = QString(karvinput::MaxTextLength, u'a');
-    QVERIFY(!karvinput::findOverlong(s));
-    s.Values(2, 2) += u'a';
-    const std::optional<Dropped> over = karvinput::findOverlong(s);
-    QVERIFY(over);
-    QCOMPARE(karvinput::overlongMessage(*over, s),
-             QStringLiteral("Запись 2, поле «Заметки»: текст длиннее 65535 знаков нельзя "
-                            "сохранить в файле карва. Сократите его и сохраните снова."));
 }
 
 QTEST_GUILESS_MAIN(TestKarvInput)

@@ -1,11 +1,13 @@
 // The list item commands on the real window, in the form row and during data entry: insert,
 // add N, delete selected, copy and paste through the program's own buffer.
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
 
 #include "databox/databox.h"
+#include "karv/listvalue.h"
 #include "window/view.h"
 #include "support/layoutfixture.h"
 
@@ -31,6 +33,8 @@ private slots:
     void addN_data();
     void addN();
     void addNRefusesMoreThanAListHolds();
+    void addNIsOneQuickChange_data();
+    void addNIsOneQuickChange();
     void deleteSelected();
     void copyAndPaste();
     void pasteBeforeAnyCopy();
@@ -115,6 +119,57 @@ void TestListCommands::addNRefusesMoreThanAListHolds()
     QCOMPARE(w.box(1)->ListCount(), 1003);
     QCOMPARE(w.box(1)->Listing(1002), QStringLiteral("1000"));
     QCOMPARE(w.box(1)->Listing(3), QStringLiteral("001"));
+}
+
+void TestListCommands::addNIsOneQuickChange_data()
+{
+    QTest::addColumn<bool>("entry");
+    QTest::newRow("form row") << false;
+    QTest::newRow("an entry") << true;
+}
+
+// 32,000 items go in as one change, in far less time than adding them one by one took
+// (46 s), and the user is told how many came; the value stored is what the box shows.
+void TestListCommands::addNIsOneQuickChange()
+{
+    QFETCH(bool, entry);
+    Window w;
+    w.box(1)->setData(packed({"x"}));
+    if (entry)
+        w.click("AddKarv");
+    const karv::KarvState& s = w.view.state();
+    w.view.state().Changed = false;
+    w.ask->strings.enqueue(QStringLiteral("32000"));
+    int changes = 0;
+    QObject::connect(w.box(1), &DataBox::Change, [&changes] { ++changes; });
+    QElapsedTimer clock;
+    clock.start();
+    w.choose(1, QStringLiteral("mAddN"));
+    QCoreApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    qInfo("32,000 items added in %lld ms", static_cast<long long>(ms));
+    QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+    QCOMPARE(changes, 1);
+    QCOMPARE(w.box(1)->ListCount(), 32001);
+    QCOMPARE(w.lis(1)->count(), 32001);
+    QCOMPARE(w.box(1)->Listing(2), QStringLiteral("001"));
+    QCOMPARE(w.box(1)->Listing(32001), QStringLiteral("32000"));
+    const QString& stored = entry ? s.Values(s.EntryOrder(1), 2) : s.Format(2).FormValue;
+    QCOMPARE(stored, w.box(1)->Data());
+    QCOMPARE(karv::listItemCount(stored), 32001);
+    QVERIFY(s.Changed);
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Добавлено 32000 элементов."));
+    w.ask->strings.enqueue(QStringLiteral("1"));
+    w.choose(2, QStringLiteral("mAddN"));
+    QCOMPARE(w.view.lastTold(), QStringLiteral("Добавлен 1 элемент."));
+    // Deleting most of them stays quick too.
+    w.lis(1)->selectAll();
+    w.lis(1)->item(0)->setSelected(false);
+    clock.restart();
+    w.choose(1, QStringLiteral("mDelItems"));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(w.itemsOf(1), QStringList{"x"});
+    QCOMPARE(stored, packed({"x"}));
 }
 
 void TestListCommands::deleteSelected()

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "karv/karvexport.h"
 #include "karv/textborder.h"
 #include "support/filelines.h"
 #include "support/viewfixture.h"
@@ -101,6 +102,7 @@ private slots:
     void reportAsksAndWrites();
     void find_data();
     void find();
+    void retypedListReadsAlikeEverywhere();
 };
 
 void TestOutputCommands::outputsWriteThroughTheDialog_data()
@@ -407,6 +409,43 @@ void TestOutputCommands::find()
     QCOMPARE(w.view.currentPosition(), selected);
     QCOMPARE(w.ask->beeps, beeps);
     QCOMPARE(w.s().SearchWord, typed.value_or(QStringLiteral("прежнее")));
+}
+
+// A phrase box retyped to a list keeps the entries' values as they were, without the list
+// separator in front. The box shows such a value as one item, and "Эту запись", "Детальный
+// список" and karvtool's export write that same item.
+void TestOutputCommands::retypedListReadsAlikeEverywhere()
+{
+    Window w;
+    w.view.Reset();
+    w.view.HeadNam()->setText(QStringLiteral("Name"));
+    w.click(QStringLiteral("AddFrase"));
+    w.view.HeadNam()->setText(QStringLiteral("Kids"));
+    w.click(QStringLiteral("AddFrase"));
+    w.click(QStringLiteral("AddKarv"));
+    w.view.Box(0)->setData(QStringLiteral("Ivan"));
+    w.view.Box(1)->setData(QStringLiteral("Masha"));
+    w.view.selectPosition(0);
+    w.view.HeadNam()->setText(QString());
+    w.s().MenuBox = 1;
+    w.view.mTyp_Click(karv::KindList);
+    w.view.selectPosition(1);
+    QCOMPARE(w.s().Values(1, 2), QStringLiteral("Masha"));
+    QCOMPARE(w.view.Box(1)->ListCount(), 1);
+    QCOMPARE(w.view.Box(1)->Listing(1), QStringLiteral("Masha"));
+
+    w.ask->files.enqueue(w.path(QStringLiteral("entry.txt")));
+    w.trigger("mThisEntry");
+    QCOMPARE(contentOf(w.path(QStringLiteral("entry.txt"))),
+             QByteArray("001 Ivan\r\n\tKids\r\n\tMasha\r\n\r\n"));
+    w.ask->fields.enqueue(QList<int>{1});
+    w.ask->files.enqueue(w.path(QStringLiteral("long.txt")));
+    w.trigger("mLongList");
+    QCOMPARE(contentOf(w.path(QStringLiteral("long.txt"))),
+             QByteArray("1 \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xEA\xE0\xF0\xE2\xE5.\r\n\r\n"
+                        "001 Ivan\r\n\tKids\r\n\tMasha\r\n\r\n\r\n"));
+    w.view.GetFormat();
+    QCOMPARE(karvexport::cellText(w.s(), 1, 2), QStringLiteral("Masha"));
 }
 
 QTEST_MAIN(TestOutputCommands)

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include "karv/listvalue.h"
 #include "karv/textborder.h"
 #include "output/getword.h"
 #include "output/textoutput.h"
@@ -117,10 +118,10 @@ private slots:
     void thisEntry_data();
     void thisEntry();
     void thisEntryNeedsAnEntry();
+    void listWithoutLeadingSeparator_data();
+    void listWithoutLeadingSeparator();
     void fieldsDialogLinesBecomePositions_data();
     void fieldsDialogLinesBecomePositions();
-    void listItemsAreGetWordsItems_data();
-    void listItemsAreGetWordsItems();
     void unwritableCharactersAreFound_data();
     void unwritableCharactersAreFound();
     void unwritableMessageNamesThePlace_data();
@@ -258,6 +259,42 @@ void TestTextOutput::thisEntry()
     QCOMPARE(linesOf(out->text), expected);
 }
 
+void TestTextOutput::listWithoutLeadingSeparator_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("itemLines");
+    QTest::newRow("a phrase kept by a retyped box") << "Masha" << QStringList{"\tMasha"};
+    QTest::newRow("text before the first separator")
+        << QString("  Masha ") + Sep + "Petya" << QStringList{"\tMasha", "\tPetya"};
+    QTest::newRow("one character alone is not written") << "x" << QStringList();
+    QTest::newRow("two characters are") << "xy" << QStringList{"\txy"};
+}
+
+// A list value without the leading separator is written as the list box shows it: its text
+// up to the first separator is the first item; the same in both outputs.
+void TestTextOutput::listWithoutLeadingSeparator()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, itemLines);
+    Karv k;
+    k.box(karv::KindPhrase, QStringLiteral("Name"));
+    k.box(karv::KindList, QStringLiteral("Kids"));
+    k.s.TitleBox = 1;
+    k.entry({QStringLiteral("Ivan"), value});
+    const QStringList fields =
+        itemLines.isEmpty() ? QStringList() : QStringList{"\tKids"} + itemLines + QStringList{""};
+    const std::optional<output::OutputText> one = output::thisEntry(k.s, k.boxes, 1);
+    QVERIFY(one);
+    QCOMPARE(linesOf(one->text), QStringList{"001 Ivan"} + fields);
+    QCOMPARE(linesOf(output::longList(k.s, k.boxes, {2}).text),
+             QStringList({"1 записей в карве.", "", "001 Ivan"}) + fields + QStringList{""});
+    QStringList items;
+    for (const QString& line : itemLines)
+        items << line.mid(1);
+    if (!itemLines.isEmpty())
+        QCOMPARE(karv::listItems(value), items);
+}
+
 void TestTextOutput::thisEntryNeedsAnEntry()
 {
     const Karv k = kinds();
@@ -283,26 +320,6 @@ void TestTextOutput::fieldsDialogLinesBecomePositions()
     QFETCH(int, boxCount);
     QFETCH(QList<int>, positions);
     QCOMPARE(output::chosenPositions(lines, boxCount), positions);
-}
-
-void TestTextOutput::listItemsAreGetWordsItems_data()
-{
-    QTest::addColumn<QString>("value");
-    QTest::newRow("three items") << packed({"a", "b", "c"});
-    QTest::newRow("spaces and empty items") << packed({"  a ", "", " ", "b  c"});
-    QTest::newRow("inner line break") << packed({"x\r\ny", "z"});
-    QTest::newRow("text before the first separator") << QStringLiteral("lost") + packed({"kept"});
-    QTest::newRow("no separator") << QStringLiteral("plain");
-}
-
-void TestTextOutput::listItemsAreGetWordsItems()
-{
-    QFETCH(QString, value);
-    QStringList expected;
-    const QString pair = QString(Sep) + Sep;
-    for (int i = 1; i <= value.count(Sep); ++i)
-        expected << output::GetWord(value, i, pair);
-    QCOMPARE(output::listItems(value), expected);
 }
 
 void TestTextOutput::unwritableCharactersAreFound_data()

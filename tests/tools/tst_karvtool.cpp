@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "karv/karvfile.h"
+#include "karv/lockpass.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ class TestKarvtool : public QObject {
 private slots:
     void init();
     void exportReadBackByPython();
+    void exportOfADamagedFile_data();
+    void exportOfADamagedFile();
     void check_data();
     void check();
     void usage_data();
@@ -186,6 +189,49 @@ void TestKarvtool::exportReadBackByPython()
     QCOMPARE(karvFile.readAll(), karvBytes_);
 }
 
+void TestKarvtool::exportOfADamagedFile_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("csv") << "--csv";
+    QTest::newRow("json") << "--json";
+}
+
+// A file cut short exports nothing and says why, unless --damaged asks for what it holds;
+// then it says so too.
+void TestKarvtool::exportOfADamagedFile()
+{
+    QFETCH(QString, form);
+    QVERIFY(writeFile(karvPath_, karvBytes_.left(karvBytes_.size() * 2 / 3)));
+    const QString where = QStringLiteral("«%1»: файл повреждён; первая повреждённая строка: ").arg(karvPath_);
+
+    const Run refused = karvtool({QStringLiteral("export"), karvPath_, form});
+    QCOMPARE(refused.code, 1);
+    QVERIFY(refused.out.isEmpty());
+    QString err = QString::fromUtf8(refused.err);
+    QVERIFY2(err.startsWith(QStringLiteral("karvtool: ") + where), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("Ничего не выгружено. Выгрузить то, что читается, можно с "
+                                         "ключом --damaged.")),
+             qPrintable(err));
+
+    for (const QStringList& args : {QStringList{QStringLiteral("export"), karvPath_, form, QStringLiteral("--damaged")},
+                                    QStringList{QStringLiteral("export"), QStringLiteral("--damaged"), karvPath_, form}}) {
+        const Run anyway = karvtool(args);
+        QCOMPARE(anyway.code, 0);
+        QVERIFY(!anyway.out.isEmpty());
+        err = QString::fromUtf8(anyway.err);
+        QVERIFY2(err.startsWith(QStringLiteral("karvtool: ") + where), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Выгружено то, что читается")), qPrintable(err));
+    }
+
+    // A whole file exports without a word on stderr, with or without the key.
+    QVERIFY(writeFile(karvPath_, karvBytes_));
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--damaged")}}) {
+        const Run whole = karvtool(QStringList{QStringLiteral("export"), karvPath_, form} + extra);
+        QCOMPARE(whole.code, 0);
+        QVERIFY(whole.err.isEmpty());
+    }
+}
+
 void TestKarvtool::check_data()
 {
     QTest::addColumn<QString>("damage");   // how the file is spoilt before the check
@@ -198,6 +244,12 @@ void TestKarvtool::check_data()
     QTest::newRow("cut") << "cut" << 1
                          << QStringList{"Полей: 6", "Цел: нет",
                                         "Первая повреждённая строка: 51 (запись 2, поле 1): строки нет"};
+    // 6 + 6 x 6 + 1: the lock line is line 44.
+    QTest::newRow("damaged lock line") << "lock" << 1
+                                      << QStringList{"Пароль: строка повреждена, программа загрузит карв без пароля (строка 44)",
+                                                     "Цел: нет", "Первая повреждённая строка: 44 (пароль): "};
+    QTest::newRow("whole lock line") << "good lock" << 0
+                                     << QStringList{"Пароль: есть (строка 44)", "Цел: да"};
     QTest::newRow("missing") << "missing" << 1 << QStringList{"Цел: нет (файл не открыть)"};
     QTest::newRow("a folder") << "folder" << 1 << QStringList{"Цел: нет (не обычный файл)"};
     QTest::newRow("no karv") << "text" << 1 << QStringList{"Цел: нет (не файл карва)"};
@@ -212,6 +264,12 @@ void TestKarvtool::check()
     if (damage == "cut") {
         const QList<QByteArray> lines = karvBytes_.split('\n');
         QVERIFY(writeFile(path, lines.mid(0, 50).join('\n') + '\n'));
+    } else if (damage == "lock" || damage == "good lock") {
+        karv::KarvState s = everyKind();
+        s.LockPass = *lockpass::hashPassword(QStringLiteral("pw"));
+        if (damage == "lock")
+            s.LockPass.replace(QStringLiteral("m=65536"), QStringLiteral("m=1048576"));
+        QVERIFY(writeFile(path, *karvfile::writeKarv(s, Coder())));
     } else if (damage == "text") {
         QVERIFY(writeFile(path, "Список книг\nи ничего больше\n"));
     } else if (damage == "missing") {
@@ -235,6 +293,8 @@ void TestKarvtool::usage_data()
     QTest::newRow("nothing") << QStringList{} << 2;
     QTest::newRow("export without a form") << QStringList{"export", "x.karv"} << 2;
     QTest::newRow("export with both forms") << QStringList{"export", "x.karv", "--csv", "--json"} << 2;
+    QTest::newRow("export with --damaged alone") << QStringList{"export", "x.karv", "--damaged"} << 2;
+    QTest::newRow("check with --damaged") << QStringList{"check", "x.karv", "--damaged"} << 2;
     QTest::newRow("two files") << QStringList{"check", "a.karv", "b.karv"} << 2;
     QTest::newRow("unknown command") << QStringList{"write", "x.karv"} << 2;
 }

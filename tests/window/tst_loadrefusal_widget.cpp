@@ -10,6 +10,7 @@
 #include "databox/databox.h"
 #include "karv/karvfile.h"
 #include "karv/karvinput.h"
+#include "karv/lockpass.h"
 #include "window/view.h"
 #include "support/folderwindow.h"
 #include "support/noblock.h"
@@ -71,10 +72,11 @@ private slots:
     void refusedFileKeepsTheKarv_data();
     void refusedFileKeepsTheKarv();
     void damagedFileLoadsAndSavesAgain();
-    void longTitleIsCutOnceAndBrowsesQuickly();
-    void loneLineEndsComeInAsCrLf();
+    void longTitleComesInWholeAndBrowsesQuickly();
+    void loneLineEndsStayAsRead();
     void pictureThatIsNoFileIsMissing();
-    void overlongValueRefusesTheSave();
+    void damagedLockLineLoadsWithoutPassword_data();
+    void damagedLockLineLoadsWithoutPassword();
 };
 
 void TestLoadRefusal::refusedFileKeepsTheKarv_data()
@@ -186,54 +188,61 @@ void TestLoadRefusal::damagedFileLoadsAndSavesAgain()
     QCOMPARE(w.s().Values(1, 2), QStringLiteral("Анна"));
 }
 
-// A title of several million characters in a damaged file is cut to what a karv holds, with
-// the one notice, and showing its entry then takes no time worth speaking of.
-void TestLoadRefusal::longTitleIsCutOnceAndBrowsesQuickly()
+// A title of several million characters comes in whole, without a notice, and showing its
+// entry then takes no time worth speaking of.
+void TestLoadRefusal::longTitleComesInWholeAndBrowsesQuickly()
 {
     Window w;
     FileBuilder f;
     f.head(QStringLiteral("K"), 1, 2);
     f.box(karv::KindPhrase, QString(), QStringLiteral("Имя"));
     f.num(1).text(QString());
-    f.text(QString(qEnvironmentVariableIntValue("TLEN") ? qEnvironmentVariableIntValue("TLEN") : 5000000, u'д')).text(QStringLiteral("короткое"));
+    const QString title(5000000, u'д');
+    f.text(title).text(QStringLiteral("короткое"));
     f.num(1);
     const QString file = w.path(QStringLiteral("long.karv"));
     QVERIFY(rawkarv::writeFile(file, f.bytes));
     w.load(file);
-    QCOMPARE(w.ask->texts(),
-             QStringList{QStringLiteral("Файл карва повреждён. При загрузке убрано то, что в "
-                                        "карве храниться не может:\n"
-                                        "Запись 1, поле «Имя»: всё после 65535 знаков")});
-    QCOMPARE(w.s().Values(1, 1).size(), karvinput::MaxTextLength);
+    QCOMPARE(w.ask->texts(), QStringList());
+    QCOMPARE(w.s().Values(1, 1), title);
     QElapsedTimer clock;
     clock.start();
     for (int round = 0; round < 3; ++round)
         for (int p : {1, 2, 0})
             w.view->selectPosition(p);
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(w.s().Values(1, 1).size(), karvinput::MaxTextLength);
+    QCOMPARE(w.s().Values(1, 1), title);
 }
 
-// A text value with lone LF and CR, as another program writes it, comes in as CR LF, so the
-// text box shows it and gives back exactly what the karv holds.
-void TestLoadRefusal::loneLineEndsComeInAsCrLf()
+// A text value with lone LF and CR, as another program writes it, stays so: the text box
+// shows it, gives back exactly what the karv holds, and a save writes the bytes that were
+// read.
+void TestLoadRefusal::loneLineEndsStayAsRead()
 {
     Window w;
     FileBuilder f;
     f.head(QStringLiteral("K"), 1, 1);
     f.box(karv::KindText, QString(), QStringLiteral("Заметки"));
     f.num(-1).text(QString());
-    f.text(QStringLiteral("одна\nдве\rтри\r\n"));
+    const QString mixed = QStringLiteral("одна\nдве\rтри\r\nчетыре\n");
+    f.text(mixed);
     f.num(1);
     const QString file = w.path(QStringLiteral("lf.karv"));
     QVERIFY(rawkarv::writeFile(file, f.bytes));
     w.load(file);
     QCOMPARE(w.ask->texts(), QStringList());
-    const QString crlf = QStringLiteral("одна\r\nдве\r\nтри\r\n");
-    QCOMPARE(w.s().Values(1, 1), crlf);
+    QCOMPARE(w.s().Values(1, 1), mixed);
     w.view->selectPosition(1);
-    QCOMPARE(w.view->Box(0)->Data(), crlf);
-    QCOMPARE(w.s().Values(1, 1), crlf);
+    QCOMPARE(w.view->Box(0)->Data(), mixed);
+    QCOMPARE(w.s().Values(1, 1), mixed);
+    w.view->selectPosition(0);
+    w.view->Locker_Click();
+    const QString saved = w.path(QStringLiteral("lf-saved.karv"));
+    w.ask->files.enqueue(saved);
+    w.view->mSaveAs_Click();
+    QFile back(saved);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), f.bytes);
 }
 
 // Showing an entry whose picture names a FIFO or a folder neither blocks nor reads it: the
@@ -273,20 +282,51 @@ void TestLoadRefusal::pictureThatIsNoFileIsMissing()
     QCOMPARE(pic->text(), QStringLiteral("нет файла\npipe.png"));
 }
 
-void TestLoadRefusal::overlongValueRefusesTheSave()
+void TestLoadRefusal::damagedLockLineLoadsWithoutPassword_data()
 {
+    const QString good = *lockpass::hashPassword(QStringLiteral("pw"));
+    QTest::addColumn<QString>("lock");
+    QTest::newRow("cut") << good.chopped(3);
+    QTest::newRow("scheme misspelt") << QString(good).replace("argon2id", "argon2ie");
+    QTest::newRow("1 GiB and 4 passes") << QString(good).replace("m=65536,t=2", "m=1048576,t=4");
+}
+
+// A damaged lock line is said to be so at the load, the karv unfixes without a password and
+// the next save writes it without one; the user can lock it again.
+void TestLoadRefusal::damagedLockLineLoadsWithoutPassword()
+{
+    QFETCH(QString, lock);
     Window w;
-    w.makeKarv();
-    w.s().Values(2, 1) = QString(karvinput::MaxTextLength + 1, u'a');
-    w.ask->files.enqueue(w.path(QStringLiteral("k.karv")));
+    FileBuilder f;
+    f.head(QStringLiteral("K"), 1, 1);
+    f.box(karv::KindPhrase, QString(), QStringLiteral("Имя"));
+    f.num(1).text(lock);
+    f.text(QStringLiteral("Анна"));
+    f.num(1);
+    const QString file = w.path(QStringLiteral("lock.karv"));
+    QVERIFY(rawkarv::writeFile(file, f.bytes));
+    QElapsedTimer clock;
+    clock.start();
+    w.load(file);
+    QCOMPARE(w.ask->texts().size(), 1);
+    QVERIFY2(w.ask->texts().at(0).startsWith(QStringLiteral("Строка пароля в файле карва повреждена: ")),
+             qPrintable(w.ask->texts().at(0)));
+    QVERIFY(w.ask->texts().at(0).contains(QStringLiteral("карв загружен без пароля")));
+    QVERIFY(w.s().LockPass.isEmpty());
+    QVERIFY(!w.s().Editable);
+    QVERIFY(w.ask->strings.isEmpty());
+    w.view->Locker_Click();
+    QVERIFY(w.s().Editable);
+    QCOMPARE(w.ask->texts().size(), 1);
+    QVERIFY(clock.elapsed() < 2000);
+
+    const QString saved = w.path(QStringLiteral("saved.karv"));
+    w.ask->files.enqueue(saved);
     w.view->mSaveAs_Click();
-    QCOMPARE(w.ask->texts(),
-             QStringList{QStringLiteral("Запись 2, поле «Имя»: текст длиннее 65535 знаков "
-                                        "нельзя сохранить в файле карва. Сократите его и "
-                                        "сохраните снова.")});
-    QVERIFY(!QFile::exists(w.path(QStringLiteral("k.karv"))));
-    QVERIFY(w.s().Changed);
-    QCOMPARE(w.ask->beeps, 0);
+    QFile back(saved);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = back.readAll().split('\n');
+    QCOMPARE(lines.at(13), QByteArray("\r"));   // the lock line, empty: no password
 }
 
 QTEST_MAIN(TestLoadRefusal)
