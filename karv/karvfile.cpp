@@ -379,50 +379,27 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
         at += n + 2;
     };
 
-    // Texts in a row are encoded together: Minus2 goes byte by byte, so the encoding of
-    // texts joined is the encodings joined. Each text is converted into `plain` with two
-    // bytes after it where its line end goes; the run, once encoded, is copied into the file
-    // whole and the line ends are put in. A run stays small enough to be in the cache.
-    constexpr std::size_t RunBytes = 64 * 1024;
-    std::string plain;
-    plain.reserve(RunBytes + 1024);
-    std::vector<std::size_t> ends;   // where each line end of the run goes
+    // Each text is converted straight into its place in the file and encoded there while its
+    // bytes are still in the cache: no buffer between the two.
     bool whole = true;
-    const auto flush = [&] {
-        if (!whole || plain.empty())
-            return;
-        const std::string coded = cod.Minus2(plain);
-        if (at + static_cast<qsizetype>(coded.size()) > out.size())
-            out.resize(at + static_cast<qsizetype>(coded.size()));
-        char* to = out.data() + at;
-        std::memcpy(to, coded.data(), coded.size());
-        for (const std::size_t e : ends) {
-            to[e] = '\r';
-            to[e + 1] = '\n';
-        }
-        at += static_cast<qsizetype>(coded.size());
-        plain.clear();
-        ends.clear();
-    };
     // A value is never stored altered: one character the file cannot carry and nothing is
     // written (findUncarried then tells where it is).
     const auto text = [&](const QString& t) {
         if (!whole)
             return;
-        const std::size_t from = plain.size();
-        const auto n = static_cast<std::size_t>(t.size());
-        plain.resize(from + n + 2);
-        if (!(whole = textborder::carryInto(t, plain.data() + from)))
+        const qsizetype n = t.size();
+        if (at + n + 2 > out.size())
+            out.resize(at + n + 2);
+        char* to = out.data() + at;
+        if (!(whole = textborder::carryInto(t, to)))
             return;
-        plain[from + n] = ' ';
-        plain[from + n + 1] = ' ';
-        ends.push_back(from + n);
-        if (plain.size() >= RunBytes)
-            flush();
+        cod.Minus2Into(to, static_cast<std::size_t>(n), to);
+        to[n] = '\r';
+        to[n + 1] = '\n';
+        at += n + 2;
     };
     // Every number stays within what the encoder carries.
     const auto number = [&](int n, int lowest = 0) {
-        flush();
         line(cod.Hexx(static_cast<std::int16_t>(std::clamp(n, lowest, int{karv::MaxTwips}))));
     };
 
@@ -453,7 +430,6 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
     }
     for (int k = 1; k <= boxes; ++k)
         number(s.OutOrder(k));
-    flush();
     if (!whole)
         return std::nullopt;
     out.resize(at);

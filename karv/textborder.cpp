@@ -4,8 +4,12 @@
 #include <array>
 #include <algorithm>
 #include <bitset>
+#include <cstdlib>
 #include <cstring>
 #include <cstdint>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace textborder {
 namespace {
@@ -205,6 +209,113 @@ TEXT_CLONES unsigned char textFast(const unsigned char* in, Unit* to, qsizetype 
     return any;
 }
 
+// Where the processor has AVX-512 BW and VL, the same two ways 32 characters at a time on masks,
+// the rest of a text under a mask too; they agree with the loops above (see the tests).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) \
+    && (defined(__clang__) ? __clang_major__ >= 14 : __GNUC__ >= 11)
+#define TEXT_AVX512 1
+#define AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+inline __mmask32 firstUnits(qsizetype n) { return n >= 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1; }
+
+// The bytes of 32 characters; the mask of those not of the fast way.
+AVX512_TARGET inline __mmask32 carry32(__m512i c, __m512i& bytes)
+{
+    const __mmask32 letter = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(0x410)),
+                                                     _mm512_set1_epi16(64));
+    const __mmask32 yo = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x401));
+    const __mmask32 small = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x451));
+    const __mmask32 plain =
+        _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(32)), _mm512_set1_epi16(96))
+        | _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(9)), _mm512_set1_epi16(3))
+        | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16('\r'));
+    __m512i out = _mm512_mask_sub_epi16(c, letter, c, _mm512_set1_epi16(0x350));
+    out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0xA8));
+    bytes = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0xB8));
+    return static_cast<__mmask32>(~(letter | yo | small | plain));
+}
+
+AVX512_TARGET Unit carryFast512(const Unit* in, unsigned char* to, qsizetype n)
+{
+    __mmask32 other = 0;
+    qsizetype i = 0;
+    __m512i bytes;
+    for (; i + 32 <= n; i += 32) {
+        other |= carry32(_mm512_loadu_si512(in + i), bytes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, bytes));
+    }
+    if (i < n) {
+        const __mmask32 m = firstUnits(n - i);
+        other |= m & carry32(_mm512_maskz_loadu_epi16(m, in + i), bytes);
+        _mm512_mask_cvtepi16_storeu_epi8(to + i, m, bytes);
+    }
+    return other != 0;
+}
+
+// The characters of 32 bytes (widened to 16 bits); the mask of those not of the fast way.
+AVX512_TARGET inline __mmask32 text32(__m512i b, __m512i& units)
+{
+    const __mmask32 letter = _mm512_cmpge_epu16_mask(b, _mm512_set1_epi16(0xC0));
+    const __mmask32 yo = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xA8));
+    const __mmask32 small = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xB8));
+    const __mmask32 middle = _mm512_cmpeq_epi16_mask(_mm512_and_si512(b, _mm512_set1_epi16(0xC0)),
+                                                     _mm512_set1_epi16(0x80));
+    __m512i out = _mm512_mask_add_epi16(b, letter, b, _mm512_set1_epi16(0x350));
+    out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0x401));
+    units = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0x451));
+    return middle & static_cast<__mmask32>(~(yo | small));
+}
+
+AVX512_TARGET unsigned char textFast512(const unsigned char* in, Unit* to, qsizetype n)
+{
+    __mmask32 middle = 0;
+    qsizetype i = 0;
+    __m512i units;
+    for (; i + 32 <= n; i += 32) {
+        middle |= text32(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))), units);
+        _mm512_storeu_si512(to + i, units);
+    }
+    if (i < n) {
+        const __mmask32 m = firstUnits(n - i);
+        middle |= m & text32(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, in + i)), units);
+        _mm512_mask_storeu_epi16(to + i, m, units);
+    }
+    return middle != 0;
+}
+
+// CODER_PORTABLE=1 keeps to the loops above, as it keeps the encoder to its own.
+bool useAvx512()
+{
+    static const bool use = [] {
+        const char* portable = std::getenv("CODER_PORTABLE");
+        if (portable && *portable && *portable != '0')
+            return false;
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+               && __builtin_cpu_supports("avx512vl");
+    }();
+    return use;
+}
+#endif
+
+Unit carryAny(const Unit* in, unsigned char* to, qsizetype n)
+{
+#ifdef TEXT_AVX512
+    if (useAvx512())
+        return carryFast512(in, to, n);
+#endif
+    return carryFast(in, to, n);
+}
+
+unsigned char textAny(const unsigned char* in, Unit* to, qsizetype n)
+{
+#ifdef TEXT_AVX512
+    if (useAvx512())
+        return textFast512(in, to, n);
+#endif
+    return textFast(in, to, n);
+}
+
 TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
 {
     Unit other = 0;
@@ -226,7 +337,7 @@ bool carryInto(const QString& text, char* to)
     const qsizetype n = text.size();
     auto* bytes = reinterpret_cast<unsigned char*>(to);
     const auto* in = reinterpret_cast<const Unit*>(text.constData());
-    if (carryFast(in, bytes, n) == 0)
+    if (carryAny(in, bytes, n) == 0)
         return true;
     const std::array<std::uint16_t, 65536>& table = page().carry;
     std::uint16_t missing = 0;
@@ -243,7 +354,7 @@ QString fromCp1251(const char* bytes, qsizetype size)
     QString out(size, Qt::Uninitialized);
     auto* to = reinterpret_cast<Unit*>(out.data());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    if (textFast(in, to, size)) {
+    if (textAny(in, to, size)) {
         const CodePage& p = page();
         for (qsizetype i = 0; i < size; ++i)
             to[i] = p.toText[in[i]];

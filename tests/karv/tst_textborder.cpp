@@ -12,6 +12,7 @@ private slots:
     void everyByteRoundTrips();
     void tablesAgreeWithTheCodec();
     void fastWaysAgreeWithTheTables();
+    void everyLengthAgreesWithTheTables();
     void canCarry_data();
     void canCarry();
     void firstUncarriedPointsAtTheCulprit();
@@ -97,6 +98,34 @@ void TestTextBorder::fastWaysAgreeWithTheTables()
         for (qsizetype i = 0; i < text.size(); ++i)
             if (decoded.at(i) != textborder::fromCp1251(text.mid(i, 1)).at(0))
                 QFAIL(qPrintable(QString("byte %1 at %2").arg(quint8(text.at(i))).arg(i)));
+    }
+}
+
+// The loops take a block of characters at a time and the rest under a mask or in a block of
+// its own: every length up to a few blocks, with a character of neither fast way or no byte
+// at every place.
+void TestTextBorder::everyLengthAgreesWithTheTables()
+{
+    QString carried;
+    for (int u = 0; u < 0x500; ++u)
+        if (const QString c{QChar(char16_t(u))}; textborder::canCarry(c))
+            carried += c;
+    std::string bytes;
+    for (qsizetype n = 0; n <= 100; ++n) {
+        const QString text = (carried + carried).mid((n * 13) % carried.size(), n);
+        QVERIFY(textborder::carryToCp1251(text, bytes));
+        QCOMPARE(bytes, textborder::toCp1251String(text));
+        QCOMPARE(textborder::fromCp1251(bytes), text);
+        for (qsizetype at = 0; at < n; ++at) {
+            QString bad = text;
+            bad[at] = QChar(0x2603);
+            QVERIFY(!textborder::carryToCp1251(bad, bytes));
+            // A byte outside both fast ways ('‚', 0x82) decodes through the table.
+            std::string odd = textborder::toCp1251String(text);
+            odd[static_cast<std::size_t>(at)] = '\x82';
+            QCOMPARE(textborder::fromCp1251(odd).at(at), QChar(0x201A));
+            QCOMPARE(textborder::fromCp1251(odd).left(at), text.left(at));
+        }
     }
 }
 
