@@ -275,7 +275,7 @@ int main(int argc, char* argv[])
         benchkarv::fill(view, karv::MaxEntries, 230);
         return view.SaveTo(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
-    // One operation again and again, for a profiler: --repeat load|save|switch|lift N.
+    // One operation again and again, for a profiler: --repeat load|save|report|report-text|switch|lift N.
     if (argc > 3 && QByteArray(argv[1]) == "--repeat") {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
@@ -293,6 +293,10 @@ int main(int argc, char* argv[])
                 view.LoadFrom(path);
             else if (what == "save")
                 view.SaveTo(path);
+            else if (what == "report" || what == "report-text") {
+                view.state().TitleBox = what == "report" ? 2 : 3;
+                benchkarv::reportShownMs(view, 1);
+            }
             else if (what == "switch")
                 view.selectPosition(1 + (i * 37) % 500);
             else if (what == "lift") {
@@ -415,6 +419,20 @@ int main(int argc, char* argv[])
         const bench::Pairs r = bench::inPairs(pairs, switchView, switchPlain);
         bench::report("switching the shown entry, against plain Qt widgets", bench::times(r.ratio),
                       "goal <= 1.2x", r, "10 switches", "10 plain");
+    }
+
+    {
+        // Titles of one line (a phrase box) and of several (a text box), every one its own.
+        view.LoadFrom(path);
+        untilPainted(&view);
+        for (const int titleBox : {2, 3}) {
+            view.state().TitleBox = static_cast<std::int16_t>(titleBox);
+            const double ms = benchkarv::reportShownMs(view, pairs);
+            std::printf("the counting report over 500 entries until its dialog shows, %s titles: %s "
+                        "of the goal (goal under 16 ms)   [%.2f ms]\n",
+                        titleBox == 2 ? "one-line" : "text-box", qPrintable(bench::times(ms / 16)), ms);
+        }
+        view.state().TitleBox = 2;
     }
 
     {
