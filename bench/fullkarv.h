@@ -1,7 +1,7 @@
 #pragma once
 // A full karv on the real window for the benchmarks: 50 boxes of every kind and entries
 // whose values are about `length` characters long (a text value in lines, a list value in
-// items, a picture value naming a small picture in the current folder).
+// items, a number value in digits), a picture value naming a small picture in the current folder.
 
 #include <QDir>
 #include <QApplication>
@@ -34,7 +34,12 @@ inline QString valueOf(QRandomGenerator& random, int kind, int length)
         return t;
     }
     case karv::KindPicture: return QStringLiteral(".\\bench\\p%1.png").arg(random.bounded(4));
-    case karv::KindNumber: return QString::number(random.bounded(100000));
+    case karv::KindNumber: {
+        QString t;
+        while (t.size() < length)
+            t += QString::number(random.bounded(1000000000));
+        return t;
+    }
     default: return bench::randomText(random, length);
     }
 }
