@@ -195,6 +195,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void buildBoxMenus();
     void buildKeys();
     void connectBoxes();
     // Wires the layout editor: the boxes' mouse reports, the drop targets, the order command.
@@ -247,4 +248,6 @@ private:
     bool resizing_ = false;
     bool ending_ = false;
     QString lastTold_;
+    // The box popup menus, built on first use.
+    bool boxMenusBuilt_ = false;
 };
