@@ -76,29 +76,30 @@ struct Floor {
     {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        const std::string plain = cod.Plus2(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        qsizetype at = 0;
+        std::string bytes(static_cast<std::size_t>(f.size()), '\0');
+        f.read(bytes.data(), f.size());
+        const std::string plain = cod.Plus2(bytes);
+        std::size_t at = 0;
         // Where the next line stands; its line end is read past.
-        const auto line = [&](qsizetype& from) {
+        const auto line = [&](std::size_t& from) {
             from = at;
-            const qsizetype end = bytes.indexOf('\r', at);
+            const std::size_t end = bytes.find('\r', at);
             at = end + 2;
-            return end - from;
+            return static_cast<qsizetype>(end - from);
         };
         const auto number = [&] {
-            qsizetype from = 0;
+            std::size_t from = 0;
             line(from);
-            return cod.Xxeh(std::string(bytes.constData() + from, 2));
+            return cod.Xxeh(bytes.substr(from, 2));
         };
         const auto text = [&] {
-            qsizetype from = 0;
+            std::size_t from = 0;
             const qsizetype n = line(from);
             texts.push_back(toText(plain.data() + from, n));
         };
         texts.clear();
         texts.reserve(26000);
-        qsizetype from = 0;
+        std::size_t from = 0;
         line(from);
         text();
         const int boxes = number(), entries = number();
@@ -262,7 +263,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // A first load in a fresh process: the window shown and painted, then the karv at PATH
-    // loaded until entry 1 has been painted; prints the milliseconds. --first-floor PATH times
+    // loaded and its entry 1 selected, until that has been painted; prints the milliseconds. --first-floor PATH times
     // the floor's first read the same way.
     if (argc > 2 && (QByteArray(argv[1]) == "--first-load" || QByteArray(argv[1]) == "--first-floor")) {
         const QString file = QString::fromLocal8Bit(argv[2]);
@@ -275,6 +276,7 @@ int main(int argc, char* argv[])
             bench::PaintWatch watch(&view);
             ms = bench::timeMs([&] {
                 view.LoadFrom(file);
+                view.selectPosition(1);
                 while (!watch.painted)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             });
@@ -381,10 +383,12 @@ int main(int argc, char* argv[])
     }
     const Coder cod;
     Floor floor(cod);
+    double floorMs = 0;
     {
         const bench::Pairs p = bench::inPairs(pairs, load, [&] { floor.read(path); });
         bench::report("load until the first entry can be browsed, against the floor",
                       bench::times(p.ratio), "goal <= 2x", p, "LoadFrom", "floor");
+        floorMs = p.referenceMs;
     }
     // The same, first in a fresh process: the window painted, then the load until entry 1 has
     // been painted, against the floor's first read in a fresh process. Each side prints its
@@ -413,8 +417,12 @@ int main(int argc, char* argv[])
             floors.push_back(b);
         }
         const bench::Pairs p{bench::median(ratios), bench::median(loads), bench::median(floors)};
-        bench::report("first load in a fresh process until entry 1 is shown, against the floor",
+        bench::report("first load in a fresh process until entry 1 is shown, against the floor's first read",
                       bench::times(p.ratio), "goal <= 2x", p, "LoadFrom", "floor");
+        // The first read of the floor pays for fresh memory as the first load does; against
+        // the floor read again and again, that cost counts against the load alone.
+        std::printf("the same first load, against the floor read again: %s (goal <= 2x)   [LoadFrom %.2f ms, floor %.2f ms]\n",
+                    qPrintable(bench::times(p.measuredMs / std::max(floorMs, 1e-6))), p.measuredMs, floorMs);
     }
 #ifdef BENCH_HAVE_SQLITE
     const QString dbPath = dir.filePath(QStringLiteral("full.sqlite"));
