@@ -90,6 +90,18 @@ std::optional<std::int16_t> decodeNumber(const Coder& cod, const std::string& li
     }
 }
 
+// True when a text holds a CR without its LF or an LF without its CR.
+bool loneLineEnd(const QString& text)
+{
+    for (qsizetype i = text.indexOf(u'\r'); i >= 0; i = text.indexOf(u'\r', i + 1))
+        if (i + 1 == text.size() || text.at(i + 1) != u'\n')
+            return true;
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
+        if (i == 0 || text.at(i - 1) != u'\r')
+            return true;
+    return false;
+}
+
 class StateReader {
 public:
     StateReader(const QByteArray& bytes, KarvState& s, const Coder& cod)
@@ -99,7 +111,20 @@ public:
 
     FileFormat read(const std::function<QString()>& askName);
 
+    // See ReadNotes::plain.
+    bool plain() const { return plain_; }
+
 private:
+    // The text of the plain bytes at `bytes`, noted while they are at hand: most texts hold
+    // no control code at all, and only one that does is looked at whole.
+    QString decoded(const char* bytes, qsizetype n)
+    {
+        QString text = textborder::fromCp1251(bytes, n);
+        if (plain_ && !textborder::plainBytes(bytes, n))
+            plain_ = textborder::canCarry(text) && !loneLineEnd(text);
+        return text;
+    }
+
     std::optional<std::int16_t> number()
     {
         return lines_.next(line_) ? decodeNumber(cod_, line_) : std::nullopt;
@@ -109,7 +134,8 @@ private:
     {
         if (!lines_.next(line_))
             return std::nullopt;
-        return textborder::fromCp1251(cod_.Plus2(line_));
+        const std::string plain = cod_.Plus2(line_);
+        return decoded(plain.data(), static_cast<qsizetype>(plain.size()));
     }
 
     static int count(const std::optional<std::int16_t>& n) { return n ? std::max<int>(*n, 0) : 0; }
@@ -124,6 +150,7 @@ private:
     std::string line_;   // the line just read, its room kept from line to line
     KarvState& s_;
     const Coder& cod_;
+    bool plain_ = true;
 };
 
 // The format number of a file whose first line is `first`: the number after "version ",
@@ -145,8 +172,10 @@ FileFormat StateReader::read(const std::function<QString()>& askName)
     if (format == FileFormat::Older) {
         s_.KarvName = askName();
     } else {
-        if (b)
-            s_.KarvName = textborder::fromCp1251(cod_.Plus2(*b));
+        if (b) {
+            const std::string name = cod_.Plus2(*b);
+            s_.KarvName = decoded(name.data(), static_cast<qsizetype>(name.size()));
+        }
         a = lines_.next();
         b = lines_.next();
     }
@@ -229,8 +258,8 @@ void StateReader::readValues(int rawEntries, int rawBoxes, FileFormat format)
             const std::string plain = cod_.Plus2(line_);
             for (std::size_t i = 0; i < spans.size(); ++i) {
                 const int box = static_cast<int>(i) + 1;
-                QString value = textborder::fromCp1251(plain.data() + (spans[i].first - start),
-                                                       spans[i].second - spans[i].first);
+                QString value = decoded(plain.data() + (spans[i].first - start),
+                                        spans[i].second - spans[i].first);
                 const bool barePicture = format == FileFormat::Older && !value.isEmpty()
                                          && s_.Format(box).Kind == karv::KindPicture;
                 s_.Values(p, box) = barePicture ? folder + value : std::move(value);
@@ -437,9 +466,13 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
 }
 
 FileFormat readKarv(const QByteArray& bytes, KarvState& s, const Coder& cod,
-                    const std::function<QString()>& askName)
+                    const std::function<QString()>& askName, ReadNotes* notes)
 {
-    return StateReader(bytes, s, cod).read(askName);
+    StateReader reader(bytes, s, cod);
+    const FileFormat format = reader.read(askName);
+    if (notes)
+        notes->plain = reader.plain();
+    return format;
 }
 
 } // namespace karvfile

@@ -298,6 +298,40 @@ bool useAvx512()
 }
 #endif
 
+// Nonzero when a byte is a control code other than the tab and the list separator.
+TEXT_CLONES unsigned char controlsIn(const unsigned char* in, qsizetype n)
+{
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = in[i];
+        any |= static_cast<unsigned char>(mask8(b < 32) & ~mask8(b == '\t') & ~mask8(b == 11));
+    }
+    return any;
+}
+
+#ifdef TEXT_AVX512
+AVX512_TARGET inline __mmask64 control64(__m512i b, __mmask64 m)
+{
+    return _mm512_mask_cmplt_epu8_mask(m, b, _mm512_set1_epi8(32))
+           & ~_mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('\t'))
+           & ~_mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(11));
+}
+
+AVX512_TARGET bool controlsIn512(const unsigned char* in, qsizetype n)
+{
+    __mmask64 found = 0;
+    qsizetype i = 0;
+    const auto control = control64;
+    for (; i + 64 <= n; i += 64)
+        found |= control(_mm512_loadu_si512(in + i), ~__mmask64{0});
+    if (i < n) {
+        const __mmask64 m = (__mmask64{1} << (n - i)) - 1;
+        found |= control(_mm512_maskz_loadu_epi8(m, in + i), m);
+    }
+    return found != 0;
+}
+#endif
+
 Unit carryAny(const Unit* in, unsigned char* to, qsizetype n)
 {
 #ifdef TEXT_AVX512
@@ -325,6 +359,16 @@ TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
 }
 
 } // namespace
+
+bool plainBytes(const char* bytes, qsizetype size)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+#ifdef TEXT_AVX512
+    if (useAvx512())
+        return !controlsIn512(in, size);
+#endif
+    return controlsIn(in, size) == 0;
+}
 
 bool carryToCp1251(const QString& text, std::string& bytes)
 {

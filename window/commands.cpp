@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <memory>
 
 #include "databox/databox.h"
 #include "karv/karvfile.h"
@@ -92,20 +94,27 @@ bool View::LoadFrom(const QString& path)
         return false;
     }
 
+    // The values of the karv shown before are freed after the new one shows, not in its way.
+    auto previous = std::make_shared<karv::ValueTable>();
+    std::swap(*previous, s_.Values);
+    QTimer::singleShot(0, this, [previous] {});
     Reset();
+    karvfile::ReadNotes notes;
     const karvfile::FileFormat format = karvfile::readKarv(file.bytes, s_, cod_, [this] {
         prompter_->message(MigrationText, Prompter::Buttons::Ok);
         mNaming_Click();
         return s_.KarvName;
-    });
+    }, &notes);
     file.bytes.clear();
+    // The reader tells a karv that needs no cleaning as it decodes; only another is cleaned.
+    const bool clean = notes.plain && format == karvfile::FileFormat::Current && !karvinput::findOverlong(s_);
     const std::vector<karvinput::Dropped> dropped =
-        karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
+        clean ? std::vector<karvinput::Dropped>{}
+              : karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
     showCaption();
     rebuildList();
     Organize();
     selectPosition(0);
-    freshList();
     TurnEdit(true);
     s_.Changed = false;
     if (!dropped.empty())

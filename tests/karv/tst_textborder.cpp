@@ -13,6 +13,7 @@ private slots:
     void tablesAgreeWithTheCodec();
     void fastWaysAgreeWithTheTables();
     void everyLengthAgreesWithTheTables();
+    void plainBytesHoldNoControlCode();
     void canCarry_data();
     void canCarry();
     void firstUncarriedPointsAtTheCulprit();
@@ -126,6 +127,32 @@ void TestTextBorder::everyLengthAgreesWithTheTables()
             QCOMPARE(textborder::fromCp1251(odd).at(at), QChar(0x201A));
             QCOMPARE(textborder::fromCp1251(odd).left(at), text.left(at));
         }
+    }
+}
+
+// Every byte at every place of texts up to a few blocks long: only the control codes but the
+// tab and the list separator make bytes other than plain.
+void TestTextBorder::plainBytesHoldNoControlCode()
+{
+    for (int b = 0; b < 256; ++b) {
+        const bool control = b < 32 && b != '\t' && b != 11;
+        const std::string alone(1, static_cast<char>(b));
+        QCOMPARE(textborder::plainBytes(alone.data(), 1), !control);
+        if (!control)
+            QVERIFY(textborder::canCarry(textborder::fromCp1251(alone)));
+    }
+    QVERIFY(textborder::plainBytes("", 0));
+    for (qsizetype n = 1; n <= 130; ++n) {
+        std::string text(static_cast<std::size_t>(n), '\0');
+        for (qsizetype i = 0; i < n; ++i)
+            text[static_cast<std::size_t>(i)] = static_cast<char>(32 + (i * 37) % 224);
+        QVERIFY(textborder::plainBytes(text.data(), n));
+        for (qsizetype at = 0; at < n; ++at)
+            for (const char c : {'\r', '\n', '\x1F', '\x00'}) {
+                std::string bad = text;
+                bad[static_cast<std::size_t>(at)] = c;
+                QVERIFY(!textborder::plainBytes(bad.data(), n));
+            }
     }
 }
 
