@@ -1,6 +1,7 @@
 #include "karv/textborder.h"
 
-#include <QTextCodec>
+#include "karv/cp1251table.h"
+
 #include <array>
 #include <algorithm>
 #include <bitset>
@@ -14,19 +15,13 @@
 namespace textborder {
 namespace {
 
-QTextCodec* codec()
-{
-    static QTextCodec* const c = QTextCodec::codecForName("windows-1251");
-    return c;
-}
-
 bool inCoderDomain(unsigned char b)
 {
     return b >= 32 || b == '\t' || b == '\n' || b == '\r' || b == 11;
 }
 
-// The code page as two tables, built once from the codec, which stays the authority: a
-// single-byte code page needs no converter per value.
+// The code page as two tables, built once from the ones written at build time from the
+// codec, which stays the authority: a single-byte code page needs no converter per value.
 constexpr std::uint16_t NoByte = 0xFFFF;
 
 struct CodePage {
@@ -47,13 +42,11 @@ const CodePage& page()
     static const CodePage* const table = [] {
         auto* t = new CodePage;
         for (int b = 0; b < 256; ++b) {
-            const QByteArray byte(1, static_cast<char>(b));
-            const QString c = codec()->toUnicode(byte);
-            t->toText[static_cast<std::size_t>(b)] = c.size() == 1 ? c.at(0).unicode() : u'\uFFFD';
+            const char16_t u = generated::ToText[b];
+            t->toText[static_cast<std::size_t>(b)] = u;
             // A byte the code page does not define decodes to U+FFFD, which no byte encodes.
-            if (c.size() != 1 || c.at(0) == QChar::ReplacementCharacter || codec()->fromUnicode(c) != byte)
+            if (!generated::RoundTrips[b])
                 continue;
-            const char16_t u = c.at(0).unicode();
             t->toByte[u] = static_cast<std::uint16_t>(b);
             if (inCoderDomain(static_cast<unsigned char>(b))) {
                 t->carry[u] = static_cast<std::uint16_t>(b);
@@ -84,20 +77,57 @@ bool fromTable(const std::array<std::uint16_t, 65536>& table, const QString& tex
 
 } // namespace
 
+// What the codec makes of a character without a byte of its own, when not '?'.
+const generated::Odd* oddUnit(char16_t u)
+{
+    const auto* end = std::end(generated::OddUnits);
+    const auto* found = std::lower_bound(std::begin(generated::OddUnits), end, u,
+                                         [](const generated::Odd& o, char16_t v) { return o.unit < v; });
+    return found != end && found->unit == u ? found : nullptr;
+}
+
+// A character without a byte of its own becomes '?', as the codec makes it, or what the
+// codec makes of it otherwise. A character of two UTF-16 units is one '?', and so is a
+// unit of one alone, except a first unit at the very end, which the codec leaves out.
+template <class Bytes>
+Bytes withQuestionMarks(const QString& text)
+{
+    const std::array<std::uint16_t, 65536>& table = page().toByte;
+    Bytes out;
+    out.reserve(static_cast<decltype(out.size())>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const std::uint16_t b = table[c.unicode()];
+        if (b != NoByte) {
+            out.push_back(static_cast<char>(b));
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 == text.size())
+            break;
+        if (c.isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            out.push_back('?');
+        } else if (const generated::Odd* odd = oddUnit(c.unicode())) {
+            for (const short o : {odd->first, odd->second})
+                if (o >= 0)
+                    out.push_back(static_cast<char>(o));
+        } else {
+            out.push_back('?');
+        }
+    }
+    return out;
+}
+
 QByteArray toCp1251(const QString& text)
 {
-    // A character without a byte of its own: the codec decides, as it always did.
     QByteArray out;
-    return fromTable(page().toByte, text, out) ? out : codec()->fromUnicode(text);
+    return fromTable(page().toByte, text, out) ? out : withQuestionMarks<QByteArray>(text);
 }
 
 std::string toCp1251String(const QString& text)
 {
     std::string out;
-    if (fromTable(page().toByte, text, out))
-        return out;
-    const QByteArray bytes = codec()->fromUnicode(text);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return fromTable(page().toByte, text, out) ? out : withQuestionMarks<std::string>(text);
 }
 
 // Most karv text is printable ASCII, the line breaks, the tab, the list separator and the
@@ -416,9 +446,17 @@ QString fromCp1251(const std::string& bytes)
 bool canEncode(const QString& text)
 {
     const CodePage& p = page();
-    for (QChar c : text)
-        if (p.toByte[c.unicode()] == NoByte)
-            return codec()->canEncode(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (p.toByte[c.unicode()] == NoByte) {
+            // The codec waits for the second unit of a character that the text ends before.
+            if (c.isHighSurrogate() && i + 1 == text.size())
+                break;
+            const generated::Odd* odd = oddUnit(c.unicode());
+            if (!odd || !odd->encodes)
+                return false;
+        }
+    }
     return true;
 }
 

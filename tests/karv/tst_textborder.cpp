@@ -57,6 +57,13 @@ void TestTextBorder::tablesAgreeWithTheCodec()
         if (textborder::canEncode(c) && textborder::toCp1251String(c) != codec->fromUnicode(c).toStdString())
             QFAIL(qPrintable(QString("U+%1 as a string").arg(u, 4, 16, QLatin1Char('0'))));
     }
+    // Characters of two units, and units of one alone, among characters of the code page.
+    for (const QString& text : {QStringLiteral("Ёж 🐈"), QStringLiteral("а🐈б"), QString(QChar(0xD800)) + QStringLiteral("а"),
+                                QStringLiteral("а") + QChar(0xDC00), QStringLiteral("а") + QChar(0xD800),
+                                QString(QChar(0xD800)) + QChar(0xD800) + QStringLiteral("а"), QStringLiteral("а\u034Fб")}) {
+        QCOMPARE(textborder::toCp1251(text), codec->fromUnicode(text));
+        QCOMPARE(textborder::canEncode(text), codec->canEncode(text));
+    }
     const QString mixed = QStringLiteral("Ёж 猫 и 🐈");
     QCOMPARE(textborder::toCp1251(mixed), codec->fromUnicode(mixed));
     QCOMPARE(textborder::canEncode(mixed), codec->canEncode(mixed));
