@@ -21,6 +21,7 @@
 #include "databox/databox.h"
 #include "databox/lineitems.h"
 #include "databox/twips.h"
+#include "window/starticons.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ View::View(QWidget* parent)
     QFont face = font();
     face.setPointSize(8);
     setFont(face);
+    deferStartIcons();
     buildControls();
     buildMenus();
     buildKeys();
