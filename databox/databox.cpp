@@ -2,11 +2,13 @@
 
 #include "databox/boxkind.h"
 #include "databox/fieldaccessible.h"
+#include "databox/pictureformat.h"
 #include "databox/twips.h"
 #include "output/getword.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageReader>
@@ -415,8 +417,14 @@ void DataBox::loadPicture()
     // Only a regular file is read: a FIFO would block the window and a device never ends.
     if (!QFileInfo(file).isFile())
         return;
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
+    QFile picture(file);
+    if (!picture.open(QIODevice::ReadOnly))
+        return;
+    // Told by its content; a PNG or BMP picture goes straight to Qt's own reader.
+    const QByteArray format = pictureformat::builtInFormat(picture.peek(pictureformat::HeadBytes));
+    QImageReader reader(&picture, format);
+    if (format.isEmpty())
+        reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     if (!image.isNull()) {
         Pic_->setPixmap(QPixmap::fromImage(image));
