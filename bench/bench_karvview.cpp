@@ -41,6 +41,7 @@
 #include "bench/fullkarv.h"
 #include "bench/paintwatch.h"
 #include "databox/databox.h"
+#include "databox/pictureformat.h"
 #include "window/russian.h"
 #include "window/view.h"
 
@@ -219,11 +220,16 @@ struct PlainWidgets {
                 list->setCurrentRow(0);
             } else if (auto* label = qobject_cast<QLabel*>(w)) {
                 // As the picture box reads its file: only a regular file, its format told
-                // from its content.
+                // from its content, a PNG or BMP one by Qt's own reader.
                 const QString file = QDir::current().absoluteFilePath(QString(v).replace(QLatin1Char('\\'), QLatin1Char('/')));
-                if (QFileInfo(file).isFile()) {
-                    QImageReader reader(file);
-                    reader.setDecideFormatFromContent(true);
+                QFile picture(file);
+                if (QFileInfo(file).isFile() && picture.open(QIODevice::ReadOnly)) {
+                    const QByteArray format = pictureformat::builtInFormat(picture.peek(pictureformat::HeadBytes));
+                    QImageReader reader(&picture, format);
+                    if (format.isEmpty())
+                        reader.setDecideFormatFromContent(true);
+                    else
+                        reader.setAutoDetectImageFormat(false);
                     if (const QImage image = reader.read(); !image.isNull()) {
                         label->setPixmap(QPixmap::fromImage(image));
                         label->setAccessibleDescription(QFileInfo(file).fileName());

@@ -425,6 +425,8 @@ void DataBox::loadPicture()
     QImageReader reader(&picture, format);
     if (format.isEmpty())
         reader.setDecideFormatFromContent(true);
+    else
+        reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     if (!image.isNull()) {
         Pic_->setPixmap(QPixmap::fromImage(image));
