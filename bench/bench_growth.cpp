@@ -1,5 +1,5 @@
-// The growth check that CI runs: the list operations and the karv file at a small size n
-// and at 4n. Linear work grows about 4 times, quadratic work about 16; the check fails only
+// The growth check that CI runs: the list operations, the karv file, moving an entry and the
+// counting report at a small size n and at 4n. Linear work grows about 4 times, quadratic work about 16; the check fails only
 // when a figure grows more than 8 times, never on an absolute time.
 //   bench_growth
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/benchsupport.h"
+#include "bench/fullkarv.h"
 #include "databox/databox.h"
 #include "karv/karvfile.h"
 #include "window/prompter.h"
@@ -179,6 +180,30 @@ int main(int argc, char** argv)
                         QCoreApplication::processEvents();
                     }};
     });
+
+    // The counting report until its dialog shows, every title its own, at n and 4n entries:
+    // titles of one line and of several (a text box), 230 characters long.
+    for (const int kind : {karv::KindPhrase, karv::KindText}) {
+        ok &= check(kind == karv::KindPhrase ? "the counting report, one-line titles"
+                                             : "the counting report, text-box titles",
+                    100, [&](int n) {
+            karv::KarvState& s = view.state();
+            view.Reset();
+            s.BoxCount = 1;
+            s.Format(1).Kind = static_cast<std::int16_t>(kind);
+            s.Format(1).Header = QStringLiteral("Заглавие");
+            s.TitleBox = 1;
+            view.Organize();
+            QRandomGenerator random(7);
+            for (int p = 0; p < n; ++p)
+                karv::insertEntryAfter(s, p);
+            for (int r = 1; r <= n; ++r)
+                s.Values(r, 1) = benchkarv::valueOf(random, kind, 230);
+            view.rebuildList();
+            view.selectPosition(1);
+            return Work{{}, [&view] { benchkarv::reportShownMs(view, 1); }};
+        });
+    }
 
     // "Добавить N элементов" on the form row's list box, at n and 4n items.
     {

@@ -1,17 +1,23 @@
 // The figures of the real window on a full karv (500 entries x 50 boxes of every kind,
-// values of about 230 characters), offscreen, each against its reference, in pairs:
-//   load until the first entry can be browsed, against the floor of reading the same file
-//     and against sqlite3 reading the same values;
+// values of about 230 characters, number boxes too), offscreen, each against its reference,
+// in pairs:
+//   load until the first entry can be browsed, against the floor (one read, one Plus2 over
+//     the file, a table of the code page into the strings) and against sqlite3 reading the
+//     same values; a first load in a fresh process until entry 1 is shown, against the
+//     floor's first read in a fresh process;
 //   SaveTo, against QSaveFile writing the same bytes;
 //   switching the shown entry to the next one, as the arrow keys walk the list, against
 //     putting the same values into plain Qt widgets;
-//   start to the first painted window, against a bare QMainWindow with one button;
+//   start to the first painted window, against a bare Qt binary (a QMainWindow with one
+//     button, linked with Qt Widgets alone);
+//   the counting report until its dialog shows, against its goal of 16 ms;
 //   moving the last entry up, at 500 entries against 10.
 //   bench_karvview [pairs]
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,43 +39,23 @@
 
 #include "bench/benchsupport.h"
 #include "bench/fullkarv.h"
+#include "bench/paintwatch.h"
 #include "databox/databox.h"
+#include "databox/pictureformat.h"
 #include "window/russian.h"
 #include "window/view.h"
 
 namespace {
 
-// Runs the event loop until `w` has been painted once (or a second has passed).
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
+using bench::untilPainted;
 
-void untilPainted(QWidget* w)
-{
-    PaintWatch watch(w);
-    w->show();
-    QElapsedTimer t;
-    t.start();
-    while (!watch.painted && t.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// The floor of a load: read the file, split it into lines, decode every line as the file's
-// layout says (Xxeh for numbers, Plus2 for texts) and turn every text into a QString
-// through a table of the code page.
+// The floor of a load: one read of the file, one Plus2 over all of it, and a table of the
+// code page into the strings of the texts (the values, the headers, the form values and the
+// name), each cut out where its line stands.
 struct Floor {
     const Coder& cod;
     std::array<char16_t, 256> table{};
     std::vector<QString> texts;
-    std::vector<std::int16_t> numbers;
 
     explicit Floor(const Coder& c) : cod(c)
     {
@@ -78,11 +64,11 @@ struct Floor {
             table[b] = codec->toUnicode(QByteArray(1, char(b))).at(0).unicode();
     }
 
-    QString toText(const std::string& bytes) const
+    QString toText(const char* bytes, qsizetype n) const
     {
-        QString s(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+        QString s(n, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(s.data());
-        for (std::size_t i = 0; i < bytes.size(); ++i)
+        for (qsizetype i = 0; i < n; ++i)
             out[i] = table[static_cast<unsigned char>(bytes[i])];
         return s;
     }
@@ -91,27 +77,38 @@ struct Floor {
     {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        qsizetype at = 0;
-        const auto line = [&] {
-            const qsizetype end = bytes.indexOf('\r', at);
-            std::string l(bytes.constData() + at, static_cast<std::size_t>(end - at));
+        std::string bytes(static_cast<std::size_t>(f.size()), '\0');
+        f.read(bytes.data(), f.size());
+        const std::string plain = cod.Plus2(bytes);
+        std::size_t at = 0;
+        // Where the next line stands; its line end is read past.
+        const auto line = [&](std::size_t& from) {
+            from = at;
+            const std::size_t end = bytes.find('\r', at);
             at = end + 2;
-            return l;
+            return static_cast<qsizetype>(end - from);
         };
-        const auto number = [&] { return cod.Xxeh(line()); };
-        const auto text = [&] { texts.push_back(toText(cod.Plus2(line()))); };
+        const auto number = [&] {
+            std::size_t from = 0;
+            line(from);
+            return cod.Xxeh(bytes.substr(from, 2));
+        };
+        const auto text = [&] {
+            std::size_t from = 0;
+            const qsizetype n = line(from);
+            texts.push_back(toText(plain.data() + from, n));
+        };
         texts.clear();
-        numbers.clear();
         texts.reserve(26000);
-        line();
+        std::size_t from = 0;
+        line(from);
         text();
         const int boxes = number(), entries = number();
         number();
         number();
         for (int b = 0; b < boxes; ++b) {
             for (int i = 0; i < 4; ++i)
-                numbers.push_back(number());
+                number();
             text();
             text();
         }
@@ -120,7 +117,7 @@ struct Floor {
         for (int v = 0; v < boxes * entries; ++v)
             text();
         for (int b = 0; b < boxes; ++b)
-            numbers.push_back(number());
+            number();
     }
 };
 
@@ -222,7 +219,22 @@ struct PlainWidgets {
                 list->addItems(v.mid(1).split(DataBox::ItemSep));
                 list->setCurrentRow(0);
             } else if (auto* label = qobject_cast<QLabel*>(w)) {
-                label->setPixmap(QPixmap(QString(v).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+                // As the picture box reads its file: only a regular file, its format told
+                // from its content, a PNG or BMP one by Qt's own reader.
+                const QString file = QDir::current().absoluteFilePath(QString(v).replace(QLatin1Char('\\'), QLatin1Char('/')));
+                QFile picture(file);
+                if (QFileInfo(file).isFile() && picture.open(QIODevice::ReadOnly)) {
+                    const QByteArray format = pictureformat::builtInFormat(picture.peek(pictureformat::HeadBytes));
+                    QImageReader reader(&picture, format);
+                    if (format.isEmpty())
+                        reader.setDecideFormatFromContent(true);
+                    else
+                        reader.setAutoDetectImageFormat(false);
+                    if (const QImage image = reader.read(); !image.isNull()) {
+                        label->setPixmap(QPixmap::fromImage(image));
+                        label->setAccessibleDescription(QFileInfo(file).fileName());
+                    }
+                }
             }
         }
         QCoreApplication::processEvents();
@@ -256,17 +268,32 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The two programs of the start figure.
-    if (argc > 1 && QByteArray(argv[1]) == "--start-view") {
-        speakRussian(app);
-        View view;
-        untilPainted(&view);
-        return 0;
-    }
-    if (argc > 1 && QByteArray(argv[1]) == "--start-bare") {
-        QMainWindow w;
-        w.setCentralWidget(new QPushButton(QStringLiteral("Добавить")));
-        untilPainted(&w);
+    // A first load in a fresh process: the window shown and painted, then the karv at PATH
+    // loaded and its entry 1 selected, until that has been painted; prints the milliseconds. --first-floor PATH times
+    // the floor's first read the same way.
+    if (argc > 2 && (QByteArray(argv[1]) == "--first-load" || QByteArray(argv[1]) == "--first-floor")) {
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        QDir::setCurrent(QFileInfo(file).absolutePath());
+        double ms = 0;
+        if (QByteArray(argv[1]) == "--first-load") {
+            speakRussian(app);
+            View view;
+            untilPainted(&view);
+            bench::PaintWatch watch(&view);
+            ms = bench::timeMs([&] {
+                view.LoadFrom(file);
+                view.selectPosition(1);
+                while (!watch.painted)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            });
+            if (view.state().EntryCount != karv::MaxEntries)
+                return 1;
+        } else {
+            const Coder cod;
+            Floor floor(cod);
+            ms = bench::timeMs([&] { floor.read(file); });
+        }
+        std::printf("%.3f\n", ms);
         return 0;
     }
     // The full karv into a file of the current folder, to look at: --write PATH.
@@ -275,7 +302,7 @@ int main(int argc, char* argv[])
         benchkarv::fill(view, karv::MaxEntries, 230);
         return view.SaveTo(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
-    // One operation again and again, for a profiler: --repeat load|save|switch|lift N.
+    // One operation again and again, for a profiler: --repeat load|save|report|report-text|switch|lift N.
     if (argc > 3 && QByteArray(argv[1]) == "--repeat") {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
@@ -293,6 +320,10 @@ int main(int argc, char* argv[])
                 view.LoadFrom(path);
             else if (what == "save")
                 view.SaveTo(path);
+            else if (what == "report" || what == "report-text") {
+                view.state().TitleBox = what == "report" ? 2 : 3;
+                benchkarv::reportShownMs(view, 1);
+            }
             else if (what == "switch")
                 view.selectPosition(1 + (i * 37) % 500);
             else if (what == "lift") {
@@ -318,20 +349,22 @@ int main(int argc, char* argv[])
     const QString path = dir.filePath(QStringLiteral("full.karv"));
     const QString copyPath = dir.filePath(QStringLiteral("copy.karv"));
 
-    // Start, from outside: this program started again as a process that shows the window
-    // and ends at its first paint, against the same for a bare window.
+    // Start, from outside: the program's start linked as the program is, ending at its first
+    // paint, against a bare Qt program linked with Qt Widgets alone, each a process of its own.
     {
-        const auto started = [&](const char* what) {
-            return [&, what] {
+        const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+        const auto started = [&](const char* name) {
+            return [&, name] {
                 QProcess run;
-                run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(what)});
+                run.start(folder + QLatin1Char('/') + QString::fromLatin1(name), QStringList());
                 run.waitForFinished(10000);
             };
         };
-        started("--start-view")();
-        const bench::Pairs p = bench::inPairs(pairs, started("--start-view"), started("--start-bare"));
-        bench::report("start to the first painted window, against a bare QMainWindow",
-                      bench::times(p.ratio), "goal <= 1.2x", p, "View", "QMainWindow");
+        started("bench_start_view")();
+        started("bench_start_bare")();
+        const bench::Pairs p = bench::inPairs(pairs, started("bench_start_view"), started("bench_start_bare"));
+        bench::report("start to the first painted window, against a bare Qt binary",
+                      bench::times(p.ratio), "goal <= 1.15x", p, "View", "bare QMainWindow");
     }
 
     View view;
@@ -356,10 +389,46 @@ int main(int argc, char* argv[])
     }
     const Coder cod;
     Floor floor(cod);
+    double floorMs = 0;
     {
         const bench::Pairs p = bench::inPairs(pairs, load, [&] { floor.read(path); });
         bench::report("load until the first entry can be browsed, against the floor",
                       bench::times(p.ratio), "goal <= 2x", p, "LoadFrom", "floor");
+        floorMs = p.referenceMs;
+    }
+    // The same, first in a fresh process: the window painted, then the load until entry 1 has
+    // been painted, against the floor's first read in a fresh process. Each side prints its
+    // own time, so that the start of the process does not count.
+    {
+        const auto firstIn = [&](const char* what) {
+            return [&, what](double& ms) {
+                QProcess run;
+                run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(what), path});
+                run.waitForFinished(20000);
+                ms = run.readAllStandardOutput().trimmed().toDouble();
+            };
+        };
+        std::vector<double> ratios, loads, floors;
+        for (int i = 0; i < pairs; ++i) {
+            double a = 0, b = 0;
+            if (i % 2) {
+                firstIn("--first-floor")(b);
+                firstIn("--first-load")(a);
+            } else {
+                firstIn("--first-load")(a);
+                firstIn("--first-floor")(b);
+            }
+            ratios.push_back(a / std::max(b, 1e-6));
+            loads.push_back(a);
+            floors.push_back(b);
+        }
+        const bench::Pairs p{bench::median(ratios), bench::median(loads), bench::median(floors)};
+        bench::report("first load in a fresh process until entry 1 is shown, against the floor's first read",
+                      bench::times(p.ratio), "goal <= 2x", p, "LoadFrom", "floor");
+        // The first read of the floor pays for fresh memory as the first load does; against
+        // the floor read again and again, that cost counts against the load alone.
+        std::printf("the same first load, against the floor read again: %s (goal <= 2x)   [LoadFrom %.2f ms, floor %.2f ms]\n",
+                    qPrintable(bench::times(p.measuredMs / std::max(floorMs, 1e-6))), p.measuredMs, floorMs);
     }
 #ifdef BENCH_HAVE_SQLITE
     const QString dbPath = dir.filePath(QStringLiteral("full.sqlite"));
@@ -391,7 +460,7 @@ int main(int argc, char* argv[])
         };
         const bench::Pairs p = bench::inPairs(pairs, save, plain);
         bench::report("save, against QSaveFile writing the same bytes", bench::times(p.ratio),
-                      "goal <= 2x", p, "SaveTo", "QSaveFile");
+                      "goal <= 1.6x", p, "SaveTo", "QSaveFile");
     }
 
     {
@@ -415,6 +484,20 @@ int main(int argc, char* argv[])
         const bench::Pairs r = bench::inPairs(pairs, switchView, switchPlain);
         bench::report("switching the shown entry, against plain Qt widgets", bench::times(r.ratio),
                       "goal <= 1.2x", r, "10 switches", "10 plain");
+    }
+
+    {
+        // Titles of one line (a phrase box) and of several (a text box), every one its own.
+        view.LoadFrom(path);
+        untilPainted(&view);
+        for (const int titleBox : {2, 3}) {
+            view.state().TitleBox = static_cast<std::int16_t>(titleBox);
+            const double ms = benchkarv::reportShownMs(view, pairs);
+            std::printf("the counting report over 500 entries until its dialog shows, %s titles: %s "
+                        "of the goal (goal under 16 ms)   [%.2f ms]\n",
+                        titleBox == 2 ? "one-line" : "text-box", qPrintable(bench::times(ms / 16)), ms);
+        }
+        view.state().TitleBox = 2;
     }
 
     {

@@ -1,10 +1,15 @@
 #pragma once
 // A full karv on the real window for the benchmarks: 50 boxes of every kind and entries
 // whose values are about `length` characters long (a text value in lines, a list value in
-// items, a picture value naming a small picture in the current folder).
+// items, a number value in digits), a picture value naming a small picture in the current folder.
 
 #include <QDir>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QRandomGenerator>
 
 #include "bench/benchsupport.h"
@@ -29,7 +34,12 @@ inline QString valueOf(QRandomGenerator& random, int kind, int length)
         return t;
     }
     case karv::KindPicture: return QStringLiteral(".\\bench\\p%1.png").arg(random.bounded(4));
-    case karv::KindNumber: return QString::number(random.bounded(100000));
+    case karv::KindNumber: {
+        QString t;
+        while (t.size() < length)
+            t += QString::number(random.bounded(1000000000));
+        return t;
+    }
     default: return bench::randomText(random, length);
     }
 }
@@ -64,6 +74,42 @@ inline void fill(View& view, int entries, int length)
             s.Values(r, b) = valueOf(random, s.Format(b).Kind, length);
     view.rebuildList();
     view.selectPosition(0);
+}
+
+// The counting report as the user asks for it: from the command until its dialog has been
+// painted, which then is closed with No. The median of `runs`, in milliseconds.
+class FirstDialogPaint : public QObject {
+public:
+    QElapsedTimer clock;
+    double shownMs = -1;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() == QEvent::Paint && shownMs < 0 && w && w->window() == QApplication::activeModalWidget()) {
+            shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            QTimer::singleShot(0, w->window(), [dialog = w->window()] {
+                if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                    box->button(QMessageBox::No)->click();
+                else if (auto* d = qobject_cast<QDialog*>(dialog))
+                    d->reject();
+            });
+        }
+        return false;
+    }
+};
+
+inline double reportShownMs(View& view, int runs)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        FirstDialogPaint watch;
+        qApp->installEventFilter(&watch);
+        watch.clock.start();
+        view.mStats_Click();
+        qApp->removeEventFilter(&watch);
+        t.push_back(watch.shownMs);
+    }
+    return bench::median(t);
 }
 
 } // namespace benchkarv

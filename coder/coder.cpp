@@ -172,6 +172,119 @@ CODER_CLONES void loadAll(const Byte* in, Byte* to, std::size_t n)
         to[i] = loadByte(in[i]);
 }
 
+// Where the processor has AVX-512 VBMI, both directions are one lookup of the byte tables
+// per 64 bytes: vpermi2b looks up 128 entries at once, so two lookups and a blend on the top
+// bit of the byte cover all 256. The portable loops above stay for every other processor, and
+// CODER_PORTABLE=1 in the environment keeps to them (the tests check both ways alike).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) \
+    && (defined(__clang__) ? __clang_major__ >= 14 : __GNUC__ >= 11)
+#define CODER_VBMI 1
+#include <cstdlib>
+#include <immintrin.h>
+
+#define VBMI_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+struct Table512 {
+    __m512i quarter[4];
+};
+
+VBMI_TARGET inline Table512 table512(const std::array<unsigned char, 256>& t)
+{
+    Table512 out;
+    for (int q = 0; q < 4; ++q)
+        out.quarter[q] = _mm512_loadu_si512(t.data() + 64 * q);
+    return out;
+}
+
+VBMI_TARGET inline __m512i lookup(const Table512& t, __m512i x)
+{
+    const __m512i low = _mm512_permutex2var_epi8(t.quarter[0], x, t.quarter[1]);
+    const __m512i high = _mm512_permutex2var_epi8(t.quarter[2], x, t.quarter[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+}
+
+// The mask of the last n < 64 bytes of a text.
+inline __mmask64 tailMask(std::size_t n) { return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1; }
+
+VBMI_TARGET Byte storeAllVbmi(const Byte* in, Byte* to, std::size_t n)
+{
+    const Table512 store = table512(Tables.store);
+    // The refused bytes all lie below 32: one 64-entry lookup of the low codes tells them.
+    const __m512i refusedLow = _mm512_loadu_si512(Tables.refused.data());
+    const __m512i band = _mm512_set1_epi8(32);
+    __m512i refused = _mm512_setzero_si512();
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i x = _mm512_loadu_si512(in + i);
+        _mm512_storeu_si512(to + i, lookup(store, x));
+        refused = _mm512_or_si512(
+            refused, _mm512_maskz_permutexvar_epi8(_mm512_cmplt_epu8_mask(x, band), x, refusedLow));
+    }
+    if (i < n) {
+        const __mmask64 m = tailMask(n - i);
+        const __m512i x = _mm512_maskz_loadu_epi8(m, in + i);
+        _mm512_mask_storeu_epi8(to + i, m, lookup(store, x));
+        refused = _mm512_or_si512(
+            refused, _mm512_maskz_permutexvar_epi8(m & _mm512_cmplt_epu8_mask(x, band), x, refusedLow));
+    }
+    return _mm512_test_epi8_mask(refused, refused) != 0;
+}
+
+VBMI_TARGET void loadAllVbmi(const Byte* in, Byte* to, std::size_t n)
+{
+    const Table512 load = table512(Tables.load);
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+        _mm512_storeu_si512(to + i, lookup(load, _mm512_loadu_si512(in + i)));
+    if (i < n) {
+        const __mmask64 m = tailMask(n - i);
+        _mm512_mask_storeu_epi8(to + i, m, lookup(load, _mm512_maskz_loadu_epi8(m, in + i)));
+    }
+}
+
+bool useVbmi()
+{
+    static const bool use = [] {
+        const char* portable = std::getenv("CODER_PORTABLE");
+        if (portable && *portable && *portable != '0')
+            return false;
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+               && __builtin_cpu_supports("avx512vbmi");
+    }();
+    return use;
+}
+#endif
+
+Byte storeAny(const Byte* in, Byte* to, std::size_t n)
+{
+#ifdef CODER_VBMI
+    if (useVbmi())
+        return storeAllVbmi(in, to, n);
+#endif
+    return storeAll(in, to, n);
+}
+
+void loadAny(const Byte* in, Byte* to, std::size_t n)
+{
+#ifdef CODER_VBMI
+    if (useVbmi())
+        return loadAllVbmi(in, to, n);
+#endif
+    loadAll(in, to, n);
+}
+
+// Minus2's refusal: the first byte it cannot carry, by its place.
+[[noreturn]] void refuse(const Byte* in, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (Tables.refused[in[i]])
+            throw std::invalid_argument("Minus2: control code " + std::to_string(in[i])
+                                        + " at position " + std::to_string(i + 1)
+                                        + " cannot be stored");
+    throw std::invalid_argument("Minus2: a control code cannot be stored");
+}
+
 // A string of n bytes, each written by `fill`; where the library has it, the bytes are not
 // first set to zero.
 template <class Fill> std::string filled(std::size_t n, Fill fill)
@@ -204,15 +317,21 @@ std::string Coder::Minus2(const std::string& Word) const
     const std::size_t n = Word.size();
     const auto* in = reinterpret_cast<const Byte*>(Word.data());
     Byte refused = 0;
-    std::string out = filled(n, [&](Byte* to) { refused = storeAll(in, to, n); });
-    if (refused) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (Tables.refused[in[i]])
-                throw std::invalid_argument("Minus2: control code " + std::to_string(in[i])
-                                            + " at position " + std::to_string(i + 1)
-                                            + " cannot be stored");
-    }
+    std::string out = filled(n, [&](Byte* to) { refused = storeAny(in, to, n); });
+    if (refused)
+        refuse(in, n);
     return out;
+}
+
+void Coder::Minus2Into(const char* Word, std::size_t Size, char* To) const
+{
+    const auto* in = reinterpret_cast<const Byte*>(Word);
+    if (storeAny(in, reinterpret_cast<Byte*>(To), Size) == 0)
+        return;
+    // Stored in place, the text that held the refused byte is gone.
+    if (To == Word)
+        throw std::invalid_argument("Minus2: a control code cannot be stored");
+    refuse(in, Size);
 }
 
 std::int16_t Coder::Xxeh(const std::string& Word) const
@@ -228,7 +347,7 @@ std::int16_t Coder::Xxeh(const std::string& Word) const
 std::string Coder::Plus2(const std::string& Word) const
 {
     const auto* in = reinterpret_cast<const Byte*>(Word.data());
-    return filled(Word.size(), [&](Byte* to) { loadAll(in, to, Word.size()); });
+    return filled(Word.size(), [&](Byte* to) { loadAny(in, to, Word.size()); });
 }
 
 bool Coder::GetBool(const std::string& StringList, std::int16_t BoolNum) const

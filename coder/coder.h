@@ -36,6 +36,7 @@
 // 0x1D -> 'љ'; 0x98, the earlier code of 'љ', still gives 'љ'. It takes any byte and never
 // fails.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,4 +63,9 @@ public:
     std::string Plus2(const std::string& Word) const;
     bool GetBool(const std::string& StringList, std::int16_t BoolNum) const;
     std::string MakeBool(const std::vector<bool>& BoolArr) const;
+
+    // Beside the six: Minus2 of the Size bytes at Word into To, which has room for them; To
+    // may be Word itself. The same bytes as Minus2 and the same exception, after which To
+    // holds bytes of no use. For a writer that builds its output in one buffer.
+    void Minus2Into(const char* Word, std::size_t Size, char* To) const;
 };

@@ -3,6 +3,7 @@
 #include "databox/boxkind.h"
 #include "databox/fieldaccessible.h"
 #include "databox/picturefile.h"
+#include "databox/pictureformat.h"
 #include "databox/twips.h"
 #include "karv/listvalue.h"
 #include "karv/plural.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -437,9 +439,18 @@ void DataBox::loadPicture()
         // Only a regular file is read: a FIFO would block the window and a device never ends.
         const picturefile::Found found = picturefile::resolve(data_, pictureFolders());
         if (found.found) {
-            QImageReader reader(found.path);
-            reader.setDecideFormatFromContent(true);
-            image = reader.read();
+            QFile picture(found.path);
+            if (picture.open(QIODevice::ReadOnly)) {
+                // Told by its content; a PNG or BMP picture goes straight to Qt's own reader.
+                const QByteArray format =
+                    pictureformat::builtInFormat(picture.peek(pictureformat::HeadBytes));
+                QImageReader reader(&picture, format);
+                if (format.isEmpty())
+                    reader.setDecideFormatFromContent(true);
+                else
+                    reader.setAutoDetectImageFormat(false);
+                image = reader.read();
+            }
             unreadable = image.isNull();
         }
     }

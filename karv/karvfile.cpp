@@ -90,6 +90,18 @@ std::optional<std::int16_t> decodeNumber(const Coder& cod, const std::string& li
     }
 }
 
+// True when a text holds a CR without its LF or an LF without its CR.
+bool loneLineEnd(const QString& text)
+{
+    for (qsizetype i = text.indexOf(u'\r'); i >= 0; i = text.indexOf(u'\r', i + 1))
+        if (i + 1 == text.size() || text.at(i + 1) != u'\n')
+            return true;
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
+        if (i == 0 || text.at(i - 1) != u'\r')
+            return true;
+    return false;
+}
+
 class StateReader {
 public:
     StateReader(const QByteArray& bytes, KarvState& s, const Coder& cod)
@@ -99,7 +111,20 @@ public:
 
     FileFormat read(const std::function<QString()>& askName);
 
+    // See ReadNotes::plain.
+    bool plain() const { return plain_; }
+
 private:
+    // The text of the plain bytes at `bytes`, noted while they are at hand: most texts hold
+    // no control code at all, and only one that does is looked at whole.
+    QString decoded(const char* bytes, qsizetype n)
+    {
+        QString text = textborder::fromCp1251(bytes, n);
+        if (plain_ && !textborder::plainBytes(bytes, n))
+            plain_ = textborder::canCarry(text) && !loneLineEnd(text);
+        return text;
+    }
+
     std::optional<std::int16_t> number()
     {
         return lines_.next(line_) ? decodeNumber(cod_, line_) : std::nullopt;
@@ -109,7 +134,8 @@ private:
     {
         if (!lines_.next(line_))
             return std::nullopt;
-        return textborder::fromCp1251(cod_.Plus2(line_));
+        const std::string plain = cod_.Plus2(line_);
+        return decoded(plain.data(), static_cast<qsizetype>(plain.size()));
     }
 
     static int count(const std::optional<std::int16_t>& n) { return n ? std::max<int>(*n, 0) : 0; }
@@ -124,6 +150,7 @@ private:
     std::string line_;   // the line just read, its room kept from line to line
     KarvState& s_;
     const Coder& cod_;
+    bool plain_ = true;
 };
 
 // The format number of a file whose first line is `first`: the number after "version ",
@@ -145,8 +172,10 @@ FileFormat StateReader::read(const std::function<QString()>& askName)
     if (format == FileFormat::Older) {
         s_.KarvName = askName();
     } else {
-        if (b)
-            s_.KarvName = textborder::fromCp1251(cod_.Plus2(*b));
+        if (b) {
+            const std::string name = cod_.Plus2(*b);
+            s_.KarvName = decoded(name.data(), static_cast<qsizetype>(name.size()));
+        }
         a = lines_.next();
         b = lines_.next();
     }
@@ -231,8 +260,8 @@ void StateReader::readValues(int rawEntries, int rawBoxes, FileFormat format)
             const std::string plain = cod_.Plus2(line_);
             for (std::size_t i = 0; i < spans.size(); ++i) {
                 const int box = static_cast<int>(i) + 1;
-                QString value = textborder::fromCp1251(plain.data() + (spans[i].first - start),
-                                                       spans[i].second - spans[i].first);
+                QString value = decoded(plain.data() + (spans[i].first - start),
+                                        spans[i].second - spans[i].first);
                 const bool barePicture = format == FileFormat::Older && !value.isEmpty()
                                          && s_.Format(box).Kind == karv::KindPicture;
                 s_.Values(p, box) = barePicture ? folder + value : std::move(value);
@@ -381,50 +410,27 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
         at += n + 2;
     };
 
-    // Texts in a row are encoded together: Minus2 goes byte by byte, so the encoding of
-    // texts joined is the encodings joined. Each text is converted into `plain` with two
-    // bytes after it where its line end goes; the run, once encoded, is copied into the file
-    // whole and the line ends are put in. A run stays small enough to be in the cache.
-    constexpr std::size_t RunBytes = 64 * 1024;
-    std::string plain;
-    plain.reserve(RunBytes + 1024);
-    std::vector<std::size_t> ends;   // where each line end of the run goes
+    // Each text is converted straight into its place in the file and encoded there while its
+    // bytes are still in the cache: no buffer between the two.
     bool whole = true;
-    const auto flush = [&] {
-        if (!whole || plain.empty())
-            return;
-        const std::string coded = cod.Minus2(plain);
-        if (at + static_cast<qsizetype>(coded.size()) > out.size())
-            out.resize(at + static_cast<qsizetype>(coded.size()));
-        char* to = out.data() + at;
-        std::memcpy(to, coded.data(), coded.size());
-        for (const std::size_t e : ends) {
-            to[e] = '\r';
-            to[e + 1] = '\n';
-        }
-        at += static_cast<qsizetype>(coded.size());
-        plain.clear();
-        ends.clear();
-    };
     // A value is never stored altered: one character the file cannot carry and nothing is
     // written (findUncarried then tells where it is).
     const auto text = [&](const QString& t) {
         if (!whole)
             return;
-        const std::size_t from = plain.size();
-        const auto n = static_cast<std::size_t>(t.size());
-        plain.resize(from + n + 2);
-        if (!(whole = textborder::carryInto(t, plain.data() + from)))
+        const qsizetype n = t.size();
+        if (at + n + 2 > out.size())
+            out.resize(at + n + 2);
+        char* to = out.data() + at;
+        if (!(whole = textborder::carryInto(t, to)))
             return;
-        plain[from + n] = ' ';
-        plain[from + n + 1] = ' ';
-        ends.push_back(from + n);
-        if (plain.size() >= RunBytes)
-            flush();
+        cod.Minus2Into(to, static_cast<std::size_t>(n), to);
+        to[n] = '\r';
+        to[n + 1] = '\n';
+        at += n + 2;
     };
     // Every number stays within what the encoder carries.
     const auto number = [&](int n, int lowest = 0) {
-        flush();
         line(cod.Hexx(static_cast<std::int16_t>(std::clamp(n, lowest, int{karv::MaxTwips}))));
     };
 
@@ -455,7 +461,6 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
     }
     for (int k = 1; k <= boxes; ++k)
         number(s.OutOrder(k));
-    flush();
     if (!whole)
         return std::nullopt;
     out.resize(at);
@@ -463,9 +468,13 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
 }
 
 FileFormat readKarv(const QByteArray& bytes, KarvState& s, const Coder& cod,
-                    const std::function<QString()>& askName)
+                    const std::function<QString()>& askName, ReadNotes* notes)
 {
-    return StateReader(bytes, s, cod).read(askName);
+    StateReader reader(bytes, s, cod);
+    const FileFormat format = reader.read(askName);
+    if (notes)
+        notes->plain = reader.plain();
+    return format;
 }
 
 } // namespace karvfile

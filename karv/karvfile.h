@@ -45,7 +45,14 @@ std::optional<QByteArray> writeKarv(const karv::KarvState& s, const Coder& cod);
 // limits are cut to them while the lines of what is cut are read past, so the rest stays in
 // step; damaged numbers are brought back into range. For a file of the older format
 // `askName` is called once, before the values are read, and gives the karv's name.
+// What the reader noticed while it decoded, for the caller not to look again.
+struct ReadNotes {
+    // True when every text read holds only characters the file carries and no lone CR or
+    // LF: such a state needs no cleaning of its characters or line ends.
+    bool plain = true;
+};
+
 FileFormat readKarv(const QByteArray& bytes, karv::KarvState& s, const Coder& cod,
-                    const std::function<QString()>& askName);
+                    const std::function<QString()>& askName, ReadNotes* notes = nullptr);
 
 } // namespace karvfile

@@ -1,28 +1,27 @@
 #include "karv/textborder.h"
 
-#include <QTextCodec>
+#include "karv/cp1251table.h"
+
 #include <array>
 #include <algorithm>
 #include <bitset>
+#include <cstdlib>
 #include <cstring>
 #include <cstdint>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace textborder {
 namespace {
-
-QTextCodec* codec()
-{
-    static QTextCodec* const c = QTextCodec::codecForName("windows-1251");
-    return c;
-}
 
 bool inCoderDomain(unsigned char b)
 {
     return b >= 32 || b == '\t' || b == '\n' || b == '\r' || b == 11;
 }
 
-// The code page as two tables, built once from the codec, which stays the authority: a
-// single-byte code page needs no converter per value.
+// The code page as two tables, built once from the ones written at build time from the
+// codec, which stays the authority: a single-byte code page needs no converter per value.
 constexpr std::uint16_t NoByte = 0xFFFF;
 
 struct CodePage {
@@ -43,13 +42,11 @@ const CodePage& page()
     static const CodePage* const table = [] {
         auto* t = new CodePage;
         for (int b = 0; b < 256; ++b) {
-            const QByteArray byte(1, static_cast<char>(b));
-            const QString c = codec()->toUnicode(byte);
-            t->toText[static_cast<std::size_t>(b)] = c.size() == 1 ? c.at(0).unicode() : u'\uFFFD';
+            const char16_t u = generated::ToText[b];
+            t->toText[static_cast<std::size_t>(b)] = u;
             // A byte the code page does not define decodes to U+FFFD, which no byte encodes.
-            if (c.size() != 1 || c.at(0) == QChar::ReplacementCharacter || codec()->fromUnicode(c) != byte)
+            if (!generated::RoundTrips[b])
                 continue;
-            const char16_t u = c.at(0).unicode();
             t->toByte[u] = static_cast<std::uint16_t>(b);
             if (inCoderDomain(static_cast<unsigned char>(b))) {
                 t->carry[u] = static_cast<std::uint16_t>(b);
@@ -80,20 +77,57 @@ bool fromTable(const std::array<std::uint16_t, 65536>& table, const QString& tex
 
 } // namespace
 
+// What the codec makes of a character without a byte of its own, when not '?'.
+const generated::Odd* oddUnit(char16_t u)
+{
+    const auto* end = std::end(generated::OddUnits);
+    const auto* found = std::lower_bound(std::begin(generated::OddUnits), end, u,
+                                         [](const generated::Odd& o, char16_t v) { return o.unit < v; });
+    return found != end && found->unit == u ? found : nullptr;
+}
+
+// A character without a byte of its own becomes '?', as the codec makes it, or what the
+// codec makes of it otherwise. A character of two UTF-16 units is one '?', and so is a
+// unit of one alone, except a first unit at the very end, which the codec leaves out.
+template <class Bytes>
+Bytes withQuestionMarks(const QString& text)
+{
+    const std::array<std::uint16_t, 65536>& table = page().toByte;
+    Bytes out;
+    out.reserve(static_cast<decltype(out.size())>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const std::uint16_t b = table[c.unicode()];
+        if (b != NoByte) {
+            out.push_back(static_cast<char>(b));
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 == text.size())
+            break;
+        if (c.isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            out.push_back('?');
+        } else if (const generated::Odd* odd = oddUnit(c.unicode())) {
+            for (const short o : {odd->first, odd->second})
+                if (o >= 0)
+                    out.push_back(static_cast<char>(o));
+        } else {
+            out.push_back('?');
+        }
+    }
+    return out;
+}
+
 QByteArray toCp1251(const QString& text)
 {
-    // A character without a byte of its own: the codec decides, as it always did.
     QByteArray out;
-    return fromTable(page().toByte, text, out) ? out : codec()->fromUnicode(text);
+    return fromTable(page().toByte, text, out) ? out : withQuestionMarks<QByteArray>(text);
 }
 
 std::string toCp1251String(const QString& text)
 {
     std::string out;
-    if (fromTable(page().toByte, text, out))
-        return out;
-    const QByteArray bytes = codec()->fromUnicode(text);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return fromTable(page().toByte, text, out) ? out : withQuestionMarks<std::string>(text);
 }
 
 // Most karv text is printable ASCII, the line breaks, the tab, the list separator and the
@@ -205,6 +239,147 @@ TEXT_CLONES unsigned char textFast(const unsigned char* in, Unit* to, qsizetype 
     return any;
 }
 
+// Where the processor has AVX-512 BW and VL, the same two ways 32 characters at a time on masks,
+// the rest of a text under a mask too; they agree with the loops above (see the tests).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) \
+    && (defined(__clang__) ? __clang_major__ >= 14 : __GNUC__ >= 11)
+#define TEXT_AVX512 1
+#define AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+inline __mmask32 firstUnits(qsizetype n) { return n >= 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1; }
+
+// The bytes of 32 characters; the mask of those not of the fast way.
+AVX512_TARGET inline __mmask32 carry32(__m512i c, __m512i& bytes)
+{
+    const __mmask32 letter = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(0x410)),
+                                                     _mm512_set1_epi16(64));
+    const __mmask32 yo = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x401));
+    const __mmask32 small = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x451));
+    const __mmask32 plain =
+        _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(32)), _mm512_set1_epi16(96))
+        | _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(9)), _mm512_set1_epi16(3))
+        | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16('\r'));
+    __m512i out = _mm512_mask_sub_epi16(c, letter, c, _mm512_set1_epi16(0x350));
+    out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0xA8));
+    bytes = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0xB8));
+    return static_cast<__mmask32>(~(letter | yo | small | plain));
+}
+
+AVX512_TARGET Unit carryFast512(const Unit* in, unsigned char* to, qsizetype n)
+{
+    __mmask32 other = 0;
+    qsizetype i = 0;
+    __m512i bytes;
+    for (; i + 32 <= n; i += 32) {
+        other |= carry32(_mm512_loadu_si512(in + i), bytes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, bytes));
+    }
+    if (i < n) {
+        const __mmask32 m = firstUnits(n - i);
+        other |= m & carry32(_mm512_maskz_loadu_epi16(m, in + i), bytes);
+        _mm512_mask_cvtepi16_storeu_epi8(to + i, m, bytes);
+    }
+    return other != 0;
+}
+
+// The characters of 32 bytes (widened to 16 bits); the mask of those not of the fast way.
+AVX512_TARGET inline __mmask32 text32(__m512i b, __m512i& units)
+{
+    const __mmask32 letter = _mm512_cmpge_epu16_mask(b, _mm512_set1_epi16(0xC0));
+    const __mmask32 yo = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xA8));
+    const __mmask32 small = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xB8));
+    const __mmask32 middle = _mm512_cmpeq_epi16_mask(_mm512_and_si512(b, _mm512_set1_epi16(0xC0)),
+                                                     _mm512_set1_epi16(0x80));
+    __m512i out = _mm512_mask_add_epi16(b, letter, b, _mm512_set1_epi16(0x350));
+    out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0x401));
+    units = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0x451));
+    return middle & static_cast<__mmask32>(~(yo | small));
+}
+
+AVX512_TARGET unsigned char textFast512(const unsigned char* in, Unit* to, qsizetype n)
+{
+    __mmask32 middle = 0;
+    qsizetype i = 0;
+    __m512i units;
+    for (; i + 32 <= n; i += 32) {
+        middle |= text32(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))), units);
+        _mm512_storeu_si512(to + i, units);
+    }
+    if (i < n) {
+        const __mmask32 m = firstUnits(n - i);
+        middle |= m & text32(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, in + i)), units);
+        _mm512_mask_storeu_epi16(to + i, m, units);
+    }
+    return middle != 0;
+}
+
+// CODER_PORTABLE=1 keeps to the loops above, as it keeps the encoder to its own.
+bool useAvx512()
+{
+    static const bool use = [] {
+        const char* portable = std::getenv("CODER_PORTABLE");
+        if (portable && *portable && *portable != '0')
+            return false;
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+               && __builtin_cpu_supports("avx512vl");
+    }();
+    return use;
+}
+#endif
+
+// Nonzero when a byte is a control code other than the tab and the list separator.
+TEXT_CLONES unsigned char controlsIn(const unsigned char* in, qsizetype n)
+{
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = in[i];
+        any |= static_cast<unsigned char>(mask8(b < 32) & ~mask8(b == '\t') & ~mask8(b == 11));
+    }
+    return any;
+}
+
+#ifdef TEXT_AVX512
+AVX512_TARGET inline __mmask64 control64(__m512i b, __mmask64 m)
+{
+    return _mm512_mask_cmplt_epu8_mask(m, b, _mm512_set1_epi8(32))
+           & ~_mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('\t'))
+           & ~_mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(11));
+}
+
+AVX512_TARGET bool controlsIn512(const unsigned char* in, qsizetype n)
+{
+    __mmask64 found = 0;
+    qsizetype i = 0;
+    const auto control = control64;
+    for (; i + 64 <= n; i += 64)
+        found |= control(_mm512_loadu_si512(in + i), ~__mmask64{0});
+    if (i < n) {
+        const __mmask64 m = (__mmask64{1} << (n - i)) - 1;
+        found |= control(_mm512_maskz_loadu_epi8(m, in + i), m);
+    }
+    return found != 0;
+}
+#endif
+
+Unit carryAny(const Unit* in, unsigned char* to, qsizetype n)
+{
+#ifdef TEXT_AVX512
+    if (useAvx512())
+        return carryFast512(in, to, n);
+#endif
+    return carryFast(in, to, n);
+}
+
+unsigned char textAny(const unsigned char* in, Unit* to, qsizetype n)
+{
+#ifdef TEXT_AVX512
+    if (useAvx512())
+        return textFast512(in, to, n);
+#endif
+    return textFast(in, to, n);
+}
+
 TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
 {
     Unit other = 0;
@@ -214,6 +389,16 @@ TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
 }
 
 } // namespace
+
+bool plainBytes(const char* bytes, qsizetype size)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+#ifdef TEXT_AVX512
+    if (useAvx512())
+        return !controlsIn512(in, size);
+#endif
+    return controlsIn(in, size) == 0;
+}
 
 bool carryToCp1251(const QString& text, std::string& bytes)
 {
@@ -226,7 +411,7 @@ bool carryInto(const QString& text, char* to)
     const qsizetype n = text.size();
     auto* bytes = reinterpret_cast<unsigned char*>(to);
     const auto* in = reinterpret_cast<const Unit*>(text.constData());
-    if (carryFast(in, bytes, n) == 0)
+    if (carryAny(in, bytes, n) == 0)
         return true;
     const std::array<std::uint16_t, 65536>& table = page().carry;
     std::uint16_t missing = 0;
@@ -243,7 +428,7 @@ QString fromCp1251(const char* bytes, qsizetype size)
     QString out(size, Qt::Uninitialized);
     auto* to = reinterpret_cast<Unit*>(out.data());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    if (textFast(in, to, size)) {
+    if (textAny(in, to, size)) {
         const CodePage& p = page();
         for (qsizetype i = 0; i < size; ++i)
             to[i] = p.toText[in[i]];
@@ -261,9 +446,17 @@ QString fromCp1251(const std::string& bytes)
 bool canEncode(const QString& text)
 {
     const CodePage& p = page();
-    for (QChar c : text)
-        if (p.toByte[c.unicode()] == NoByte)
-            return codec()->canEncode(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (p.toByte[c.unicode()] == NoByte) {
+            // The codec waits for the second unit of a character that the text ends before.
+            if (c.isHighSurrogate() && i + 1 == text.size())
+                break;
+            const generated::Odd* odd = oddUnit(c.unicode());
+            if (!odd || !odd->encodes)
+                return false;
+        }
+    }
     return true;
 }
 

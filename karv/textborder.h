@@ -20,6 +20,11 @@ QString fromCp1251(const QByteArray& bytes);
 QString fromCp1251(const char* bytes, qsizetype size);
 QString fromCp1251(const std::string& bytes);
 
+// True when `bytes` hold no control code but the tab and the list separator (code 11): such
+// bytes give a text that canCarry() accepts and that holds no line end. The reader's quick
+// test of what it decodes; a text that fails it is looked at more closely.
+bool plainBytes(const char* bytes, qsizetype size);
+
 // The bytes of `text` into `bytes`, when every character is one that canCarry() accepts;
 // false (and `bytes` of no use) otherwise. The fast way of the karv writer.
 bool carryToCp1251(const QString& text, std::string& bytes);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian/Ubuntu packages), then configures and builds into build/.
+# Installs what the build needs (Debian/Ubuntu packages), then configures and builds into build/:
+# the targets named as arguments (and what they need), or everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,4 +24,4 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" ${1:+--target "$@"}

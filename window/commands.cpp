@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QUndoStack>
+#include <QTimer>
+#include <memory>
 
 #include "databox/databox.h"
 #include "karv/karvfile.h"
@@ -90,27 +92,34 @@ bool View::LoadFrom(const QString& path)
         return false;
     }
 
+    // The values of the karv shown before are freed after the new one shows, not in its way.
+    auto previous = std::make_shared<karv::ValueTable>();
+    std::swap(*previous, s_.Values);
+    QTimer::singleShot(0, this, [previous] {});
     Reset();
     s_.KarvFolder = QFileInfo(path).absolutePath();
     showPictureFolder();
     // The load is no step: what it changes, the name asked of an older file included, is
     // the karv the history starts from.
     const QScopedValueRollback<bool> quiet(quietSteps_, true);
+    karvfile::ReadNotes notes;
     const karvfile::FileFormat format = karvfile::readKarv(file.bytes, s_, cod_, [this] {
         prompter_->message(MigrationText, Prompter::Buttons::Ok);
         mNaming_Click();
         return s_.KarvName;
-    });
+    }, &notes);
     file.bytes.clear();
     known_ = before;
     const std::optional<QString> lockDamage = lockpass::dropDamaged(s_.LockPass);
+    // The reader tells a karv that needs no cleaning as it decodes; only another is cleaned.
+    const bool clean = notes.plain && format == karvfile::FileFormat::Current;
     const std::vector<karvinput::Dropped> dropped =
-        karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
+        clean ? std::vector<karvinput::Dropped>{}
+              : karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
     showCaption();
     rebuildList();
     Organize();
     selectPosition(0);
-    freshList();
     TurnEdit(true);
     clearHistory();
     s_.Changed = false;

@@ -67,7 +67,6 @@ void View::buildEntryTools()
     filter_->setPlaceholderText(QStringLiteral("Фильтр…"));
     filter_->setAccessibleName(QStringLiteral("Фильтр записей"));
     filter_->setToolTip(QStringLiteral("Показать только записи, в полях которых есть этот текст (Ctrl+L)"));
-    filter_->setClearButtonEnabled(true);
     const int frame = karvList_->frameWidth();
     const int high = filter_->sizeHint().height();
     filter_->setGeometry(frame, frame, karvList_->width() - 2 * frame, high);
@@ -75,6 +74,10 @@ void View::buildEntryTools()
     (karvList_->*margins)(QMargins(0, high, 0, 0));
     filter_->installEventFilter(new FilterKeys(filter_, karvList_));
     connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    // The clear button's icon loads the image plugins: it is made when first typed into, not
+    // at start, where it would show nothing anyway.
+    connect(filter_, &QLineEdit::textEdited, this, [this] { filter_->setClearButtonEnabled(true); },
+            Qt::SingleShotConnection);
 
     auto item = [](QMenu* m, const char* name, const QString& caption, const QKeySequence& key) {
         auto* a = new QAction(caption, m);

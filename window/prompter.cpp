@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,6 +16,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "databox/twips.h"
 #include "window/filecolumns.h"
@@ -40,6 +43,55 @@ bool tooTall(const QString& text, const QWidget* parent)
     const int room = screen ? screen->availableGeometry().height() * 2 / 3 : 600;
     const QFontMetrics metrics(parent ? parent->font() : QApplication::font());
     return (text.count(QLatin1Char('\n')) + 1) * metrics.lineSpacing() > room;
+}
+
+// The width of the widest line of `text`, or `limit` when one reaches it. Shaping every line
+// of a long report costs more than the dialog itself, so each line is first told from the
+// advances of its characters (looked up once per character) and only the lines that could be
+// the widest are measured whole, the likeliest first.
+int widestLine(QStringView text, const QFont& font, int limit)
+{
+    const QFontMetricsF metrics(font);
+    // Latin and Cyrillic in a table, anything else in a hash.
+    std::vector<qreal> near(0x500, -1);
+    QHash<char16_t, qreal> far;
+    const auto advanceOf = [&](QChar c) {
+        if (c.unicode() < near.size()) {
+            qreal& a = near[c.unicode()];
+            if (a < 0)
+                a = metrics.horizontalAdvance(c);
+            return a;
+        }
+        auto found = far.constFind(c.unicode());
+        if (found == far.cend())
+            found = far.insert(c.unicode(), metrics.horizontalAdvance(c));
+        return *found;
+    };
+    struct Line {
+        QStringView text;
+        qreal estimate;
+    };
+    std::vector<Line> lines;
+    for (QStringView line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        qreal estimate = 0;
+        for (QChar c : line)
+            estimate += advanceOf(c);
+        lines.push_back({line, estimate});
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.estimate > b.estimate; });
+    // Kerning takes a line a little way from the sum of its advances; a line estimated a
+    // character's width below the widest one measured is not wider (and the view wraps a line
+    // that would still not fit).
+    const qreal slack = metrics.averageCharWidth();
+    qreal widest = 0;
+    for (const Line& line : lines) {
+        if (widest >= limit || line.estimate + slack < widest)
+            break;
+        widest = std::max(widest, metrics.horizontalAdvance(line.text.toString()));
+    }
+    return std::min(static_cast<int>(std::ceil(widest)), limit);
 }
 
 // Such a text in a scrolling view above the same buttons: the chosen one, or the last one
@@ -72,16 +124,14 @@ QMessageBox::StandardButton scrolledMessage(const QString& title, const QString&
     first->setDefault(true);
     first->setFocus();
 
-    int widest = 0;
     const QFontMetrics metrics(view->font());
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
     const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
     const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     const int chrome = view->verticalScrollBar()->sizeHint().width() + 4 * metrics.averageCharWidth()
                        + layout->contentsMargins().left() + layout->contentsMargins().right();
-    dialog.resize(std::clamp(widest + chrome, 300, std::max(300, room.width() * 2 / 3)),
-                  room.height() * 2 / 3);
+    const int widthLimit = std::max(300, room.width() * 2 / 3);
+    const int widest = widestLine(text, view->font(), std::max(0, widthLimit - chrome));
+    dialog.resize(std::clamp(widest + chrome, 300, widthLimit), room.height() * 2 / 3);
     dialog.exec();
     return chosen;
 }

@@ -19,11 +19,14 @@
 #include <utility>
 
 #include <limits>
+#include <algorithm>
+#include <cmath>
 
 #include "databox/databox.h"
 #include "databox/lineitems.h"
 #include "databox/twips.h"
 #include "window/statusline.h"
+#include "window/starticons.h"
 
 namespace {
 
@@ -70,6 +73,7 @@ View::View(QWidget* parent)
     QFont face = font();
     face.setPointSize(8);
     setFont(face);
+    deferStartIcons();
     buildControls();
     buildMenus();
     buildHistory();
@@ -153,10 +157,25 @@ void View::buildControls()
             continue;
         const int room = w->width() - (b ? 6 : 0);
         QFont f = w->font();
-        while (QFontMetrics(f).horizontalAdvance(caption) > room && f.pointSizeF() > 6) {
-            f.setPointSizeF(f.pointSizeF() - 0.5);
-            w->setFont(f);
-        }
+        const qreal designed = f.pointSizeF();
+        const int wide = QFontMetrics(f).horizontalAdvance(caption);
+        if (wide <= room || designed <= 6)
+            continue;
+        // A caption's width grows with the size of its face: the size that fits is told from
+        // that one measurement, on the half-point steps, and then checked. Every size loads
+        // a face of its own, so as few are tried as can be.
+        const auto fits = [&](qreal size) {
+            QFont g = f;
+            g.setPointSizeF(size);
+            return QFontMetrics(g).horizontalAdvance(caption) <= room;
+        };
+        qreal size = std::clamp(std::floor(designed * room / wide * 2) / 2, 6.0, designed - 0.5);
+        while (size > 6 && !fits(size))
+            size -= 0.5;
+        while (size + 0.5 < designed && fits(size + 0.5))
+            size += 0.5;
+        f.setPointSizeF(size);
+        w->setFont(f);
     }
 
     headNam_ = new QLineEdit(QStringLiteral("Новое поле"), client);
@@ -234,7 +253,28 @@ void View::buildMenus()
             &View::mAbout_Click);
     item(mHelp, "mReadme", "Readme .txt")->setVisible(false);
 
-    // The box popup menus live hidden in the menu bar.
+    for (QMenu* m : {mKarv, mCounting, mHelp})
+        menuBar()->addMenu(m);
+}
+
+// The box popup menus live hidden in the menu bar. Nobody sees them before a box is
+// right-clicked, so they are built then (menu() and menuItem() build them when first asked),
+// not at start.
+void View::buildBoxMenus()
+{
+    boxMenusBuilt_ = true;
+    auto item = [](QMenu* m, const char* name, const char* caption) {
+        QAction* a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto submenu = [](QWidget* owner, const char* name, const char* caption) {
+        auto* m = new QMenu(QString::fromUtf8(caption), owner);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+        return m;
+    };
+
     QMenu* mBox = submenu(this, "mBox", "Box");
     QMenu* mTypes = submenu(mBox, "mTypes", "Тип");
     mBox->addMenu(mTypes);
@@ -270,7 +310,7 @@ void View::buildMenus()
     QMenu* mMisk = submenu(this, "mMisk", "Разное");
     item(mMisk, "mFront2", "Заглавный");
 
-    for (QMenu* m : {mKarv, mCounting, mHelp, mBox, mMisk})
+    for (QMenu* m : {mBox, mMisk})
         menuBar()->addMenu(m);
     mBox->menuAction()->setVisible(false);
     mMisk->menuAction()->setVisible(false);
@@ -295,11 +335,17 @@ QPushButton* View::button(const char* name) const
 
 QMenu* View::menu(const char* name) const
 {
+    if (QMenu* m = findChild<QMenu*>(QString::fromLatin1(name)); m || boxMenusBuilt_)
+        return m;
+    const_cast<View*>(this)->buildBoxMenus();
     return findChild<QMenu*>(QString::fromLatin1(name));
 }
 
 QAction* View::menuItem(const char* name) const
 {
+    if (QAction* a = findChild<QAction*>(QString::fromLatin1(name)); a || boxMenusBuilt_)
+        return a;
+    const_cast<View*>(this)->buildBoxMenus();
     return findChild<QAction*>(QString::fromLatin1(name));
 }
 

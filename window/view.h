@@ -281,6 +281,7 @@ private:
     // leaves is stored as the step `what`.
     void boxStep(int slot, const QString& what, const std::function<void()>& act);
     void buildMenus();
+    void buildBoxMenus();
     void buildKeys();
     void connectBoxes();
     // Wires the layout editor: the boxes' mouse reports, the drop targets, the order command.
@@ -393,4 +394,6 @@ private:
     StatusLine* statusLine_ = nullptr;
     FocusMark* focusMark_ = nullptr;
     Guide* guide_ = nullptr;
+    // The box popup menus, built on first use.
+    bool boxMenusBuilt_ = false;
 };

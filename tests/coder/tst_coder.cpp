@@ -65,6 +65,8 @@ private slots:
     void storedTextNeverHoldsTheUndefinedByte();
     void textsStoredEarlierStillRead();
     void longTextsAgreeWithSingleBytes();
+    void everyLengthAgreesWithSingleBytes();
+    void minus2IntoAgreesWithMinus2();
     void textsRoundTrip_data();
     void textsRoundTrip();
     void plus2AcceptsEveryByte();
@@ -195,6 +197,70 @@ void TestCoder::longTextsAgreeWithSingleBytes()
     std::string refused(5000, 'a');
     refused[4321] = '\x1F';
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, cod.Minus2(refused));
+}
+
+// The vector loops take 32 or 64 bytes at a time and the rest apart: every length up to a
+// few blocks, each with every byte value somewhere in it, and a refused byte in the rest.
+void TestCoder::everyLengthAgreesWithSingleBytes()
+{
+    const Coder cod;
+    std::string carried;
+    for (int c = 0; c < 256; ++c)
+        if (!Refused.count(c))
+            carried.push_back(static_cast<char>(c));
+    std::string single(256, '\0'), loadedSingle(256, '\0');
+    for (int c = 0; c < 256; ++c) {
+        loadedSingle[c] = cod.Plus2(std::string(1, static_cast<char>(c)))[0];
+        if (!Refused.count(c))
+            single[c] = cod.Minus2(std::string(1, static_cast<char>(c)))[0];
+    }
+    for (std::size_t n = 0; n <= 200; ++n) {
+        std::string text(n, '\0');
+        for (std::size_t i = 0; i < n; ++i)
+            text[i] = carried[(i * 7 + n) % carried.size()];
+        const std::string stored = cod.Minus2(text);
+        const std::string loaded = cod.Plus2(text);
+        QCOMPARE(stored.size(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (stored[i] != single[c] || loaded[i] != loadedSingle[c])
+                QFAIL(qPrintable(QString("byte %1 at %2 of %3").arg(int(c)).arg(i).arg(n)));
+        }
+        if (n == 0)
+            continue;
+        for (int refused : Refused) {
+            std::string bad = text;
+            bad[n - 1 - (n * 5) % n] = static_cast<char>(refused);
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, cod.Minus2(bad));
+        }
+    }
+}
+
+// Minus2 into a buffer, in place or not, gives Minus2's bytes and refuses what it refuses.
+void TestCoder::minus2IntoAgreesWithMinus2()
+{
+    const Coder cod;
+    std::string carried;
+    for (int round = 0; round < 2; ++round)
+        for (int c = 0; c < 256; ++c)
+            if (!Refused.count((c * 37 + round) & 0xFF))
+                carried.push_back(static_cast<char>((c * 37 + round) & 0xFF));
+    for (std::size_t n : {0, 1, 63, 64, 65, 130, 300}) {
+        const std::string text = carried.substr(0, n);
+        std::string to(n + 2, '#');
+        cod.Minus2Into(text.data(), n, to.data() + 1);
+        QVERIFY(to.substr(1, n) == cod.Minus2(text));
+        QCOMPARE(to.front(), '#');
+        QCOMPARE(to.back(), '#');
+        std::string inPlace = text;
+        cod.Minus2Into(inPlace.data(), n, inPlace.data());
+        QVERIFY(inPlace == cod.Minus2(text));
+    }
+    std::string bad = carried.substr(0, 100);
+    bad[70] = '\x0C';
+    std::string to(bad.size(), '\0');
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, cod.Minus2Into(bad.data(), bad.size(), to.data()));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, cod.Minus2Into(bad.data(), bad.size(), bad.data()));
 }
 
 void TestCoder::textsRoundTrip_data()

@@ -44,6 +44,8 @@ private slots:
     void otherKindsHaveNoList();
     void retypingAListKeepsTheCurrentItem();
     void pictureMissingShowsAnEmptyFrame();
+    void picturesAreToldByTheirContent_data();
+    void picturesAreToldByTheirContent();
     void valueControlsCarryTheHeader();
     void settersLayOutAgain_data();
     void settersLayOutAgain();
@@ -370,6 +372,34 @@ void TestBoxValue::pictureMissingShowsAnEmptyFrame()
     box.ChangeAll(KindPicture, "Картинка", ".\\missing.bmp", 1, 800, 600);
     QCOMPARE(pic->text(), QString("нет файла\nmissing.bmp"));
     QCOMPARE(pic->size(), QSize(qRound(800 * dpi / 1440), qRound(600 * dpi / 1440)));
+}
+
+// A picture is read as what its bytes hold, whatever its name says.
+void TestBoxValue::picturesAreToldByTheirContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("PNG named .jpg") << "p.jpg" << QByteArray("PNG");
+    QTest::newRow("BMP named .png") << "b.png" << QByteArray("BMP");
+    QTest::newRow("JPEG named .png") << "j.png" << QByteArray("JPEG");
+    QTest::newRow("PNG") << "p.png" << QByteArray("PNG");
+}
+
+void TestBoxValue::picturesAreToldByTheirContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QTemporaryDir dir;
+    QImage image(21, 13, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    QVERIFY(image.save(dir.filePath(name), format.constData()));
+    const InFolder here(dir.path());
+    DataBox box;
+    box.ChangeAll(KindPicture, "Картинка", ".\\" + name, 1);
+    const QImage shown = box.findChild<QLabel*>("Pic")->pixmap().toImage();
+    QCOMPARE(shown.size(), QSize(21, 13));
+    const QColor centre = shown.pixelColor(10, 6);
+    QVERIFY(centre.blue() > 200 && centre.red() < 40);
 }
 
 void TestBoxValue::valueControlsCarryTheHeader()

@@ -144,6 +144,8 @@ private slots:
     void numbersBeyondTheFileAreClamped();
     void uncarriedCharacterRefusesTheSave_data();
     void uncarriedCharacterRefusesTheSave();
+    void readerTellsAPlainKarv_data();
+    void readerTellsAPlainKarv();
 };
 
 void TestKarvFile::roundTripKeepsEveryField()
@@ -578,6 +580,47 @@ void TestKarvFile::uncarriedCharacterRefusesTheSave()
     QVERIFY(u);
     QCOMPARE(karvfile::uncarriedMessage(*u, s), message);
     QVERIFY(!karvfile::writeKarv(s, Coder()));
+}
+
+// The reader tells whether anything it read may need cleaning: a control code other than the
+// tab and the list separator, or a CR or LF without its other half, in any text.
+void TestKarvFile::readerTellsAPlainKarv_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("plain");
+    const QString text = QStringLiteral("Мурка, 3 года\tсерая") + Sep + QStringLiteral("ещё");
+    const QString lines = QStringLiteral("первая\r\nвторая\r\n");
+    QTest::newRow("plain") << "Кошки" << "Имя" << text << true;
+    QTest::newRow("line ends in pairs") << "Кошки" << "Имя" << lines << true;
+    QTest::newRow("a long value, a control code far in")
+        << "Кошки" << "Имя" << QString(text.repeated(20)).insert(301, QChar(0x1B)) << false;
+    QTest::newRow("a control code in a value") << "Кошки" << "Имя" << QStringLiteral("a\x07" "b") << false;
+    QTest::newRow("a lone LF in a value") << "Кошки" << "Имя" << QStringLiteral("a\nb") << false;
+    QTest::newRow("a lone CR at a value's end") << "Кошки" << "Имя" << QStringLiteral("ab\r") << false;
+    QTest::newRow("an LF first in a value") << "Кошки" << "Имя" << QStringLiteral("\nab") << false;
+    QTest::newRow("a control code in a header") << "Кошки" << "И\x02мя" << text << false;
+    QTest::newRow("a control code in the name") << "Ко\x1Bшки" << "Имя" << text << false;
+}
+
+void TestKarvFile::readerTellsAPlainKarv()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, header);
+    QFETCH(QString, value);
+    QFETCH(bool, plain);
+    FileBuilder f;
+    f.head(name, 2, 2).box(karv::KindText, QString(), header).box(karv::KindPhrase, QString(), QStringLiteral("Ещё"));
+    f.num(1).text(QString());
+    f.text(QStringLiteral("один")).text(QStringLiteral("два")).text(QStringLiteral("три")).text(value);
+    f.num(1).num(2);
+    KarvState s = emptyState();
+    karvfile::ReadNotes notes;
+    notes.plain = !plain;
+    karvfile::readKarv(f.bytes, s, Coder(), [] { return QString(); }, &notes);
+    QCOMPARE(s.Values(2, 2), value);
+    QCOMPARE(notes.plain, plain);
 }
 
 QTEST_APPLESS_MAIN(TestKarvFile)

@@ -12,6 +12,8 @@ private slots:
     void everyByteRoundTrips();
     void tablesAgreeWithTheCodec();
     void fastWaysAgreeWithTheTables();
+    void everyLengthAgreesWithTheTables();
+    void plainBytesHoldNoControlCode();
     void canCarry_data();
     void canCarry();
     void firstUncarriedPointsAtTheCulprit();
@@ -55,6 +57,13 @@ void TestTextBorder::tablesAgreeWithTheCodec()
         if (textborder::canEncode(c) && textborder::toCp1251String(c) != codec->fromUnicode(c).toStdString())
             QFAIL(qPrintable(QString("U+%1 as a string").arg(u, 4, 16, QLatin1Char('0'))));
     }
+    // Characters of two units, and units of one alone, among characters of the code page.
+    for (const QString& text : {QStringLiteral("Ёж 🐈"), QStringLiteral("а🐈б"), QString(QChar(0xD800)) + QStringLiteral("а"),
+                                QStringLiteral("а") + QChar(0xDC00), QStringLiteral("а") + QChar(0xD800),
+                                QString(QChar(0xD800)) + QChar(0xD800) + QStringLiteral("а"), QStringLiteral("а\u034Fб")}) {
+        QCOMPARE(textborder::toCp1251(text), codec->fromUnicode(text));
+        QCOMPARE(textborder::canEncode(text), codec->canEncode(text));
+    }
     const QString mixed = QStringLiteral("Ёж 猫 и 🐈");
     QCOMPARE(textborder::toCp1251(mixed), codec->fromUnicode(mixed));
     QCOMPARE(textborder::canEncode(mixed), codec->canEncode(mixed));
@@ -97,6 +106,60 @@ void TestTextBorder::fastWaysAgreeWithTheTables()
         for (qsizetype i = 0; i < text.size(); ++i)
             if (decoded.at(i) != textborder::fromCp1251(text.mid(i, 1)).at(0))
                 QFAIL(qPrintable(QString("byte %1 at %2").arg(quint8(text.at(i))).arg(i)));
+    }
+}
+
+// The loops take a block of characters at a time and the rest under a mask or in a block of
+// its own: every length up to a few blocks, with a character of neither fast way or no byte
+// at every place.
+void TestTextBorder::everyLengthAgreesWithTheTables()
+{
+    QString carried;
+    for (int u = 0; u < 0x500; ++u)
+        if (const QString c{QChar(char16_t(u))}; textborder::canCarry(c))
+            carried += c;
+    std::string bytes;
+    for (qsizetype n = 0; n <= 100; ++n) {
+        const QString text = (carried + carried).mid((n * 13) % carried.size(), n);
+        QVERIFY(textborder::carryToCp1251(text, bytes));
+        QCOMPARE(bytes, textborder::toCp1251String(text));
+        QCOMPARE(textborder::fromCp1251(bytes), text);
+        for (qsizetype at = 0; at < n; ++at) {
+            QString bad = text;
+            bad[at] = QChar(0x2603);
+            QVERIFY(!textborder::carryToCp1251(bad, bytes));
+            // A byte outside both fast ways ('‚', 0x82) decodes through the table.
+            std::string odd = textborder::toCp1251String(text);
+            odd[static_cast<std::size_t>(at)] = '\x82';
+            QCOMPARE(textborder::fromCp1251(odd).at(at), QChar(0x201A));
+            QCOMPARE(textborder::fromCp1251(odd).left(at), text.left(at));
+        }
+    }
+}
+
+// Every byte at every place of texts up to a few blocks long: only the control codes but the
+// tab and the list separator make bytes other than plain.
+void TestTextBorder::plainBytesHoldNoControlCode()
+{
+    for (int b = 0; b < 256; ++b) {
+        const bool control = b < 32 && b != '\t' && b != 11;
+        const std::string alone(1, static_cast<char>(b));
+        QCOMPARE(textborder::plainBytes(alone.data(), 1), !control);
+        if (!control)
+            QVERIFY(textborder::canCarry(textborder::fromCp1251(alone)));
+    }
+    QVERIFY(textborder::plainBytes("", 0));
+    for (qsizetype n = 1; n <= 130; ++n) {
+        std::string text(static_cast<std::size_t>(n), '\0');
+        for (qsizetype i = 0; i < n; ++i)
+            text[static_cast<std::size_t>(i)] = static_cast<char>(32 + (i * 37) % 224);
+        QVERIFY(textborder::plainBytes(text.data(), n));
+        for (qsizetype at = 0; at < n; ++at)
+            for (const char c : {'\r', '\n', '\x1F', '\x00'}) {
+                std::string bad = text;
+                bad[static_cast<std::size_t>(at)] = c;
+                QVERIFY(!textborder::plainBytes(bad.data(), n));
+            }
     }
 }
 

@@ -37,6 +37,8 @@ private slots:
     void shortReportInAMessageBox();
     void tallReportScrolls_data();
     void tallReportScrolls();
+    void tallReportIsAsWideAsItsWidestLine_data();
+    void tallReportIsAsWideAsItsWidestLine();
 };
 
 void TestReportBox::shortReportInAMessageBox()
@@ -101,6 +103,50 @@ void TestReportBox::tallReportScrolls()
     QCOMPARE(shown, QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QCOMPARE(buttons.size(), 2);
     QVERIFY(fits);
+}
+
+// Only some lines of a long report are measured whole; the widest still decides the width,
+// wherever it stands and whether its characters are many and narrow or few and wide.
+void TestReportBox::tallReportIsAsWideAsItsWidestLine_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("widest");
+    QTest::newRow("wide letters, late") << 431 << QString(34, QChar(0x0428));
+    QTest::newRow("narrow letters, early") << 3 << QString(110, QLatin1Char('i'));
+    QTest::newRow("a line of a text title") << 250 << QStringLiteral("Первая строка\r\nВторая, и она длиннее первой в два раза и ещё: 1 (.2%).");
+}
+
+void TestReportBox::tallReportIsAsWideAsItsWidestLine()
+{
+    QFETCH(int, at);
+    QFETCH(QString, widest);
+    View view;
+    view.show();
+    QtPrompter prompter(&view);
+    QStringList lines = reportOf(500).split(QStringLiteral("\r\n"));
+    const auto dialogWidth = [&](const QString& report, int& room, int& needed) {
+        int width = 0;
+        whenModal([&](QWidget* modal) {
+            auto* text = modal->findChild<QPlainTextEdit*>();
+            QVERIFY(text);
+            const QFontMetrics metrics(text->font());
+            needed = 0;
+            for (const QString& line : QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n'))
+                needed = std::max(needed, metrics.horizontalAdvance(line));
+            room = text->viewport()->width();
+            width = modal->width();
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Escape);
+        });
+        prompter.titledMessage(QStringLiteral("Сохранить?"), report, Prompter::Buttons::YesNo);
+        return width;
+    };
+    int room = 0, needed = 0;
+    const int plain = dialogWidth(lines.join(QStringLiteral("\r\n")), room, needed);
+    lines[at] = widest;
+    const int wide = dialogWidth(lines.join(QStringLiteral("\r\n")), room, needed);
+    QVERIFY2(room >= needed, qPrintable(QStringLiteral("%1 < %2").arg(room).arg(needed)));
+    QVERIFY(wide > plain);
+    QVERIFY(room < needed + 100);
 }
 
 QTEST_MAIN(TestReportBox)

@@ -110,9 +110,11 @@ void TestView::startState()
     QVERIFY(w.view.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(w.view.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(w.view.HeadNam()->text(), QStringLiteral("Новое поле"));
-    QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mTyp(5)")));
+    // The box popup menus are built when first asked for.
+    QVERIFY(w.view.menuItem("mTyp(5)"));
+    QVERIFY(w.view.menuItem("mPos(12)"));
+    QVERIFY(w.view.menuItem("mFront2"));
     QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mPos(12)")));
-    QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mFront2")));
 }
 
 void TestView::listTextsWithoutTitleBox()

@@ -1,6 +1,7 @@
 // The main window itself on the real window: its controls and menus in their places, the
 // window's size limits, Enter and the default button, and the tab order of the boxes.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -24,6 +25,7 @@ private slots:
     void menuItems_data();
     void menuItems();
     void resizeLimits();
+    void captionsFitTheirPlaces();
     void enterClicksTheDefaultButton();
     void tabVisitsBoxesInOutputOrder();
     void tabCycleIsClosed_data();
@@ -294,4 +296,36 @@ void TestWindow::tabCycleIsClosed()
 }
 
 QTEST_MAIN(TestWindow)
+// Every caption of the window fits its fixed place, and one that had to shrink to fit is no
+// smaller than it must be: half a point larger would not fit.
+void TestWindow::captionsFitTheirPlaces()
+{
+    Window w;
+    QWidget* client = w.view.centralWidget();
+    int shrunk = 0;
+    for (QWidget* c : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* b = qobject_cast<QPushButton*>(c);
+        const auto* l = qobject_cast<QLabel*>(c);
+        // What is drawn: the mark of an Alt letter takes no room.
+        const QString caption = (b ? b->text() : l ? l->text() : QString()).remove(QLatin1Char('&'));
+        if (caption.isEmpty())
+            continue;
+        const int room = c->width() - (b ? 6 : 0);
+        const QFont f = c->font();
+        QVERIFY2(QFontMetrics(f).horizontalAdvance(caption) <= room || f.pointSizeF() <= 6,
+                 qPrintable(caption));
+        if (f.pointSizeF() < 8) {
+            ++shrunk;
+            QFont larger = f;
+            larger.setPointSizeF(f.pointSizeF() + 0.5);
+            QVERIFY2(QFontMetrics(larger).horizontalAdvance(caption) > room, qPrintable(caption));
+        }
+    }
+    // On a face as wide as this one's, at least the longest caption has to shrink.
+    QFont designed = w.view.font();
+    designed.setPointSize(8);
+    if (QFontMetrics(designed).horizontalAdvance(w.button("AddPic")->text()) > w.button("AddPic")->width() - 6)
+        QVERIFY(shrunk > 0);
+}
+
 #include "tst_window_widget.moc"
