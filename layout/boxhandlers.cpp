@@ -107,7 +107,6 @@ void View::connectLayout()
         connect(box, &DataBox::DblClick, this, [this, slot] { Box_DblClick(slot); });
     }
     connect(menuItem("mBoxOrder"), &QAction::triggered, this, &View::mBoxOrder_Click);
-    connectPictures();
 }
 
 void View::Box_MouseDown(int, int, int, float X, float Y)

@@ -314,6 +314,9 @@ void View::buildBoxMenus()
         menuBar()->addMenu(m);
     mBox->menuAction()->setVisible(false);
     mMisk->menuAction()->setVisible(false);
+    // What the other subsystems add to the popups, and the Alt letters of every item.
+    connectPictures();
+    markLetters();
 }
 
 void View::connectBoxes()

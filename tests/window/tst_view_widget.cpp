@@ -1,6 +1,7 @@
 // The main window's entry list on the real window: start state, list texts, adding,
 // removing and moving entries, showing them, searching and resetting.
 
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -110,8 +111,11 @@ void TestView::startState()
     QVERIFY(w.view.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(w.view.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(w.view.HeadNam()->text(), QStringLiteral("Новое поле"));
-    // The box popup menus are built when first asked for.
+    // The box popup menus are built when first asked for, not at start, with what the
+    // picture commands add to them.
+    QVERIFY(!w.view.findChild<QMenu*>(QStringLiteral("mBox")));
     QVERIFY(w.view.menuItem("mTyp(5)"));
+    QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mPicture")));
     QVERIFY(w.view.menuItem("mPos(12)"));
     QVERIFY(w.view.menuItem("mFront2"));
     QVERIFY(w.view.findChild<QAction*>(QStringLiteral("mPos(12)")));
