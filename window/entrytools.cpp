@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QUndoStack>
 
 #include "databox/databox.h"
 #include "karv/csvimport.h"
@@ -278,14 +280,23 @@ void View::mImport_Click()
     if (!textborder::canCarry(name))
         name = QStringLiteral("New");
 
+    // The import replaces the karv as a load does: no step, a history of its own, and no file
+    // held any more; it has never been saved, so no state of the history is a saved one.
     Reset();
-    csvimport::fillKarv(table, name, s_);
-    showCaption();
-    rebuildList();
-    Organize();
-    selectPosition(0);
-    freshList();
+    holdFile(QString());
+    {
+        const QScopedValueRollback<bool> quiet(quietSteps_, true);
+        csvimport::fillKarv(table, name, s_);
+        showCaption();
+        rebuildList();
+        Organize();
+        selectPosition(0);
+        freshList();
+    }
+    clearHistory();
+    history_->resetClean();
     s_.Changed = true;
+    showCaption();
     tell(QStringLiteral("Импортировано из «%1»: полей %2, записей %3.")
              .arg(QFileInfo(*chosen).fileName())
              .arg(s_.BoxCount)

@@ -248,6 +248,11 @@ void TestHistory::everyCommand_data()
         w.ask->strings.enqueue(QStringLiteral("Зоопарк"));
         w.view->mNaming_Click();
     });
+    row("sort the entries by a box", "упорядочение записей", [](Window& w) {
+        w.ask->choices.enqueue(QStringLiteral("mSortUp(1)"));
+        w.view->mSortBy_Click();
+    });
+    row("move a box by keys", "перемещение поля", [](Window& w) { w.view->nudgeBox(0, 120, 0); });
     row("choose a picture", "выбор картинки", [](Window& w) {
         w.show(2);
         w.view->HeadNam()->setText(QStringLiteral("ёж.png"));
@@ -396,6 +401,22 @@ void TestHistory::newAndLoadStartAnew()
     QCOMPARE(w.s().KarvName, QStringLiteral("Звери"));
     QCOMPARE(w.view->history()->count(), 0);
     QVERIFY(!w.s().Changed);
+
+    // An import replaces the karv as a load does, but what it made is saved nowhere yet.
+    w.click("AddFrase");
+    {
+        QFile table(w.path(QStringLiteral("table.csv")));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("\xD0\x98\xD0\xBC\xD1\x8F,Year\r\nCat,2001\r\n");
+    }
+    w.ask->answers.enqueue(Answer::No);
+    w.ask->files.enqueue(w.path(QStringLiteral("table.csv")));
+    w.view->mImport_Click();
+    QCOMPARE(w.s().EntryCount, 1);
+    QCOMPARE(w.view->history()->count(), 0);
+    QVERIFY(!w.view->menuItem("mUndo")->isEnabled());
+    QVERIFY(w.s().Changed);
+    QVERIFY(w.asksToSave());
 }
 
 // Cancelling the open dialog leaves the karv and its history as they were.
