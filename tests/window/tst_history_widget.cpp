@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -253,6 +254,15 @@ void TestHistory::everyCommand_data()
         w.view->mSortBy_Click();
     });
     row("move a box by keys", "перемещение поля", [](Window& w) { w.view->nudgeBox(0, 120, 0); });
+    row("choose a picture file", "выбор картинки", [](Window& w) {
+        QImage cover(4, 3, QImage::Format_RGB32);
+        cover.fill(Qt::blue);
+        QVERIFY(cover.save(w.path(QStringLiteral("обложка.png"))));
+        w.ask->files.enqueue(w.path(QStringLiteral("обложка.png")));
+        w.show(2);
+        w.choose(3, QStringLiteral("mPicture2"));
+        QCOMPARE(w.s().Values(w.s().EntryOrder(2), 4), QStringLiteral(".\\Звери\\обложка.png"));
+    });
     row("choose a picture", "выбор картинки", [](Window& w) {
         w.show(2);
         w.view->HeadNam()->setText(QStringLiteral("ёж.png"));
