@@ -193,8 +193,11 @@ void TestBoxInput::pressInTheEditLineIsInBoxCoordinates()
     Shown s;
     s.box->ChangeAll(KindPhrase, "Заголовок", "", 4);
     auto* fras = s.inner<QLineEdit>("Fras");
-    const double left = s.inner<QLabel>("Hed")->width() * 15.0 + 100;
-    QCOMPARE(fras->x(), qRound(left / 15));
+    // At 96 DPI a pixel is 15 twips. The offscreen platform's font sets "Заголовок" in a
+    // label 66 x 14 px = 990 x 210 twips. Header left and at the top: the edit line stands
+    // 100 twips right of it, at 990 + 100 = 1090 twips = 72.67 px, shown at pixel 73.
+    QCOMPARE(s.inner<QLabel>("Hed")->size(), QSize(66, 14));
+    QCOMPARE(fras->x(), 73);
     QSignalSpy down(s.box, &DataBox::MouseDown);
     QSignalSpy up(s.box, &DataBox::MouseUp);
     QTest::mousePress(fras, Qt::LeftButton, Qt::ControlModifier, QPoint(2, 3));
@@ -202,8 +205,9 @@ void TestBoxInput::pressInTheEditLineIsInBoxCoordinates()
     QCOMPARE(down.count(), 1);
     QCOMPARE(down.at(0).at(0).toInt(), 1);
     QCOMPARE(down.at(0).at(1).toInt(), 2);
-    // The edit line's own place in twips, not its rounded pixel, plus the point in it.
-    QCOMPARE(down.at(0).at(2).toFloat(), float(left + 30));
+    // The edit line's own place in twips, not its rounded pixel (73 px would be 1095), plus
+    // the point in it: x 1090 + 2 * 15 = 1120, y 0 + 3 * 15 = 45.
+    QCOMPARE(down.at(0).at(2).toFloat(), 1120.0f);
     QCOMPARE(down.at(0).at(3).toFloat(), 45.0f);
     QCOMPARE(up.at(0), down.at(0));
 }
@@ -222,7 +226,9 @@ void TestBoxInput::pressOnThePictureIsInBoxCoordinates()
     }
     auto* pic = s.inner<QLabel>("Pic");
     QCOMPARE(pic->pixmap().size(), QSize(40, 30));
-    const float top = float(s.inner<QLabel>("Hed")->height() * 15.0);
+    // The header "Кот" above stands 14 px = 210 twips high, the picture's frame right below
+    // it; a point (1, 2) px in the picture is x 1 * 15 = 15, y 210 + 2 * 15 = 240 twips.
+    QCOMPARE(s.inner<QLabel>("Hed")->height(), 14);
 
     QSignalSpy down(s.box, &DataBox::MouseDown);
     QSignalSpy up(s.box, &DataBox::MouseUp);
@@ -233,11 +239,11 @@ void TestBoxInput::pressOnThePictureIsInBoxCoordinates()
     QCOMPARE(down.count(), 1);
     QCOMPARE(down.at(0).at(0).toInt(), 2);
     QCOMPARE(down.at(0).at(2).toFloat(), 15.0f);
-    QCOMPARE(down.at(0).at(3).toFloat(), top + 30);
+    QCOMPARE(down.at(0).at(3).toFloat(), 240.0f);
     QCOMPARE(up.at(0), down.at(0));
     QVERIFY(move.count() >= 1);
     QCOMPARE(move.last().at(2).toFloat(), 15.0f);
-    QCOMPARE(move.last().at(3).toFloat(), top + 30);
+    QCOMPARE(move.last().at(3).toFloat(), 240.0f);
 }
 
 void TestBoxInput::clicksAndDoubleClicks()

@@ -364,12 +364,14 @@ void TestBoxValue::pictureMissingShowsAnEmptyFrame()
     QVERIFY(pic->pixmap().isNull());
     QCOMPARE(pic->text(), QString("нет файла\nmissing.bmp"));
     QCOMPARE(pic->palette().color(QPalette::Window), border->palette().color(QPalette::Window));
-    // The empty frame is the text with its margin, at least an inch by three quarters.
-    const double dpi = box.logicalDpiX();
-    const QSize text = pic->fontMetrics().size(0, pic->text());
-    const boxgeometry::Size frame = boxgeometry::emptyFrame(text.width() * 1440.0 / dpi, text.height() * 1440.0 / dpi);
-    QCOMPARE(pic->size(), QSize(qRound(frame.width * dpi / 1440), qRound(frame.height * dpi / 1440)));
-    QCOMPARE(border->size(), pic->size() + QSize(qRound(60 * dpi / 1440), qRound(60 * dpi / 1440)));
+    // The empty frame is the text with its margin, at least an inch by three quarters. At
+    // 96 DPI (15 twips a pixel) the offscreen font sets the two lines in 77 x 28 px =
+    // 1155 x 420 twips; with 120 twips round them 1395 x 660, less than 1440 x 1080, so the
+    // frame is 1440 x 1080 twips = 96 x 72 px, and the border 60 twips = 4 px more.
+    QCOMPARE(box.logicalDpiX(), 96);
+    QCOMPARE(pic->fontMetrics().size(0, pic->text()), QSize(77, 28));
+    QCOMPARE(pic->size(), QSize(96, 72));
+    QCOMPARE(border->size(), QSize(100, 76));
     box.setData(".\\junk.bmp");
     QVERIFY(pic->pixmap().isNull());
     QCOMPARE(pic->text(), QString("не картинка\njunk.bmp"));
@@ -382,11 +384,13 @@ void TestBoxValue::pictureMissingShowsAnEmptyFrame()
     box.setData("");
     QVERIFY(pic->pixmap().isNull());
     QCOMPARE(pic->text(), QString());
-    QCOMPARE(border->size(), QSize(qRound(60 * dpi / 1440), qRound(60 * dpi / 1440)));
-    // A picture box of a fixed size keeps it, empty frame or not.
+    // No picture: the 60-twip frame alone, 4 x 4 px.
+    QCOMPARE(border->size(), QSize(4, 4));
+    // A picture box of a fixed size keeps it, empty frame or not: 800 x 600 twips =
+    // 53.33 x 40 px.
     box.ChangeAll(KindPicture, "Картинка", ".\\missing.bmp", 1, 800, 600);
     QCOMPARE(pic->text(), QString("нет файла\nmissing.bmp"));
-    QCOMPARE(pic->size(), QSize(qRound(800 * dpi / 1440), qRound(600 * dpi / 1440)));
+    QCOMPARE(pic->size(), QSize(53, 40));
 }
 
 // A picture is read as what its bytes hold, whatever its name says.
@@ -454,10 +458,13 @@ void TestBoxValue::settersLayOutAgain()
     QSignalSpy change(&box, &DataBox::Change);
 
     if (member == "HeadPose") {
+        // "Текст" sets a label 36 px = 540 twips wide; header left: the text area stands
+        // at 540 + 100 = 640 twips = 42.67 px, shown at 43, and the box is
+        // 640 + 3000 = 3640 twips = 242.67 px wide, shown as 243.
+        QCOMPARE(hed->width(), 36);
         box.setHeadPose(4);
-        const int left = qRound((hed->width() * 15 + 100) / 15.0);
-        QCOMPARE(tex->pos(), QPoint(left, 0));
-        QCOMPARE(box.size(), QSize(left + 200, 87));
+        QCOMPARE(tex->pos(), QPoint(43, 0));
+        QCOMPARE(box.size(), QSize(243, 87));
     } else if (member == "Length") {
         box.setLength(2000);
         QCOMPARE(tex->width(), 133);
