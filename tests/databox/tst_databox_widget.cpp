@@ -305,10 +305,17 @@ void TestBoxInput::everyButtonIsReportedOnce_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<int>("bits");
+    QTest::addColumn<QPointF>("twips");
+    // Where the press at (4, 4) px in the value control is reported, at 15 twips a pixel:
+    // the header (14 px high) stands above, so the value starts at y 14 px = 210 twips, x 0.
+    // The edit line takes the press itself: 4 * 15 = 60, 210 + 60 = 270. The text area and
+    // the list take it in their viewport, 1 px inside their frame: (1 + 4) * 15 = 75,
+    // 210 + 75 = 285.
     for (int kind : {KindPhrase, KindText, KindList}) {
-        QTest::addRow("kind %d, left", kind) << kind << Qt::LeftButton << 1;
-        QTest::addRow("kind %d, right", kind) << kind << Qt::RightButton << 2;
-        QTest::addRow("kind %d, middle", kind) << kind << Qt::MiddleButton << 4;
+        const QPointF at = kind == KindPhrase ? QPointF(60, 270) : QPointF(75, 285);
+        QTest::addRow("kind %d, left", kind) << kind << Qt::LeftButton << 1 << at;
+        QTest::addRow("kind %d, right", kind) << kind << Qt::RightButton << 2 << at;
+        QTest::addRow("kind %d, middle", kind) << kind << Qt::MiddleButton << 4 << at;
     }
 }
 
@@ -318,8 +325,10 @@ void TestBoxInput::everyButtonIsReportedOnce()
     QFETCH(int, kind);
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, bits);
+    QFETCH(QPointF, twips);
     Shown s;
     s.box->ChangeAll(kind, "Заголовок", kind == KindList ? packed({"a", "b"}) : QString("text"), 1);
+    QCOMPARE(s.inner<QLabel>("Hed")->height(), 14);
     QWidget* value = kind == KindPhrase ? static_cast<QWidget*>(s.inner<QLineEdit>("Fras"))
                      : kind == KindText ? s.inner<QPlainTextEdit>("Tex")->viewport()
                                         : s.inner<QListWidget>("Lis")->viewport();
@@ -338,7 +347,7 @@ void TestBoxInput::everyButtonIsReportedOnce()
     const QString down = QString("down %1").arg(bits), up = QString("up %1").arg(bits);
     QCOMPARE(seen, (QStringList{down, up, down, up, "dbl", up}));
     // In box twips, counted from the control itself, not from its scrolled viewport.
-    QCOMPARE(where, QPointF(value->mapTo(s.box, QPoint(4, 4)) * 15));
+    QCOMPARE(where, twips);
 }
 
 void TestBoxInput::clickIntoTheTextAreaSelectsAll()
