@@ -193,8 +193,11 @@ void TestBoxInput::pressInTheEditLineIsInBoxCoordinates()
     Shown s;
     s.box->ChangeAll(KindPhrase, "Заголовок", "", 4);
     auto* fras = s.inner<QLineEdit>("Fras");
-    const double left = s.inner<QLabel>("Hed")->width() * 15.0 + 100;
-    QCOMPARE(fras->x(), qRound(left / 15));
+    // At 96 DPI a pixel is 15 twips. The offscreen platform's font sets "Заголовок" in a
+    // label 66 x 14 px = 990 x 210 twips. Header left and at the top: the edit line stands
+    // 100 twips right of it, at 990 + 100 = 1090 twips = 72.67 px, shown at pixel 73.
+    QCOMPARE(s.inner<QLabel>("Hed")->size(), QSize(66, 14));
+    QCOMPARE(fras->x(), 73);
     QSignalSpy down(s.box, &DataBox::MouseDown);
     QSignalSpy up(s.box, &DataBox::MouseUp);
     QTest::mousePress(fras, Qt::LeftButton, Qt::ControlModifier, QPoint(2, 3));
@@ -202,8 +205,9 @@ void TestBoxInput::pressInTheEditLineIsInBoxCoordinates()
     QCOMPARE(down.count(), 1);
     QCOMPARE(down.at(0).at(0).toInt(), 1);
     QCOMPARE(down.at(0).at(1).toInt(), 2);
-    // The edit line's own place in twips, not its rounded pixel, plus the point in it.
-    QCOMPARE(down.at(0).at(2).toFloat(), float(left + 30));
+    // The edit line's own place in twips, not its rounded pixel (73 px would be 1095), plus
+    // the point in it: x 1090 + 2 * 15 = 1120, y 0 + 3 * 15 = 45.
+    QCOMPARE(down.at(0).at(2).toFloat(), 1120.0f);
     QCOMPARE(down.at(0).at(3).toFloat(), 45.0f);
     QCOMPARE(up.at(0), down.at(0));
 }
@@ -222,7 +226,9 @@ void TestBoxInput::pressOnThePictureIsInBoxCoordinates()
     }
     auto* pic = s.inner<QLabel>("Pic");
     QCOMPARE(pic->pixmap().size(), QSize(40, 30));
-    const float top = float(s.inner<QLabel>("Hed")->height() * 15.0);
+    // The header "Кот" above stands 14 px = 210 twips high, the picture's frame right below
+    // it; a point (1, 2) px in the picture is x 1 * 15 = 15, y 210 + 2 * 15 = 240 twips.
+    QCOMPARE(s.inner<QLabel>("Hed")->height(), 14);
 
     QSignalSpy down(s.box, &DataBox::MouseDown);
     QSignalSpy up(s.box, &DataBox::MouseUp);
@@ -233,11 +239,11 @@ void TestBoxInput::pressOnThePictureIsInBoxCoordinates()
     QCOMPARE(down.count(), 1);
     QCOMPARE(down.at(0).at(0).toInt(), 2);
     QCOMPARE(down.at(0).at(2).toFloat(), 15.0f);
-    QCOMPARE(down.at(0).at(3).toFloat(), top + 30);
+    QCOMPARE(down.at(0).at(3).toFloat(), 240.0f);
     QCOMPARE(up.at(0), down.at(0));
     QVERIFY(move.count() >= 1);
     QCOMPARE(move.last().at(2).toFloat(), 15.0f);
-    QCOMPARE(move.last().at(3).toFloat(), top + 30);
+    QCOMPARE(move.last().at(3).toFloat(), 240.0f);
 }
 
 void TestBoxInput::clicksAndDoubleClicks()
@@ -299,10 +305,17 @@ void TestBoxInput::everyButtonIsReportedOnce_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<int>("bits");
+    QTest::addColumn<QPointF>("twips");
+    // Where the press at (4, 4) px in the value control is reported, at 15 twips a pixel:
+    // the header (14 px high) stands above, so the value starts at y 14 px = 210 twips, x 0.
+    // The edit line takes the press itself: 4 * 15 = 60, 210 + 60 = 270. The text area and
+    // the list take it in their viewport, 1 px inside their frame: (1 + 4) * 15 = 75,
+    // 210 + 75 = 285.
     for (int kind : {KindPhrase, KindText, KindList}) {
-        QTest::addRow("kind %d, left", kind) << kind << Qt::LeftButton << 1;
-        QTest::addRow("kind %d, right", kind) << kind << Qt::RightButton << 2;
-        QTest::addRow("kind %d, middle", kind) << kind << Qt::MiddleButton << 4;
+        const QPointF at = kind == KindPhrase ? QPointF(60, 270) : QPointF(75, 285);
+        QTest::addRow("kind %d, left", kind) << kind << Qt::LeftButton << 1 << at;
+        QTest::addRow("kind %d, right", kind) << kind << Qt::RightButton << 2 << at;
+        QTest::addRow("kind %d, middle", kind) << kind << Qt::MiddleButton << 4 << at;
     }
 }
 
@@ -312,8 +325,10 @@ void TestBoxInput::everyButtonIsReportedOnce()
     QFETCH(int, kind);
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, bits);
+    QFETCH(QPointF, twips);
     Shown s;
     s.box->ChangeAll(kind, "Заголовок", kind == KindList ? packed({"a", "b"}) : QString("text"), 1);
+    QCOMPARE(s.inner<QLabel>("Hed")->height(), 14);
     QWidget* value = kind == KindPhrase ? static_cast<QWidget*>(s.inner<QLineEdit>("Fras"))
                      : kind == KindText ? s.inner<QPlainTextEdit>("Tex")->viewport()
                                         : s.inner<QListWidget>("Lis")->viewport();
@@ -332,7 +347,7 @@ void TestBoxInput::everyButtonIsReportedOnce()
     const QString down = QString("down %1").arg(bits), up = QString("up %1").arg(bits);
     QCOMPARE(seen, (QStringList{down, up, down, up, "dbl", up}));
     // In box twips, counted from the control itself, not from its scrolled viewport.
-    QCOMPARE(where, QPointF(value->mapTo(s.box, QPoint(4, 4)) * 15));
+    QCOMPARE(where, twips);
 }
 
 void TestBoxInput::clickIntoTheTextAreaSelectsAll()

@@ -35,9 +35,8 @@ private slots:
     void listNormalisation();
     void itemsAreTrimmedAndTheNextEditStoresThem();
     void addItem();
-    void delSelectedKeepsTheUnselected();
-    void delSelectedOfAllEmptiesTheList();
-    void delSelectedOfManyKeepsTheCurrentAndTheOrder();
+    void delSelected_data();
+    void delSelected();
     void longItemsStayWhole();
     void callerErrorsLeaveTheBoxUnchanged();
     void tooManyItemsAreRefused();
@@ -176,59 +175,92 @@ void TestBoxValue::addItem()
     QCOMPARE(phrase.Data(), QString("p"));
 }
 
-void TestBoxValue::delSelectedKeepsTheUnselected()
+void TestBoxValue::delSelected_data()
 {
-    DataBox box;
-    box.ChangeAll(KindList, "Список", packed({"i0", "i1", "i2", "i3", "i4"}), 1);
-    auto* lis = box.findChild<QListWidget*>("Lis");
-    auto* fras = box.findChild<QLineEdit*>("Fras");
-    lis->setCurrentRow(1);
-    lis->item(3)->setSelected(true);
-    QSignalSpy change(&box, &DataBox::Change);
-    box.DelSelected();
-    QCOMPARE(itemsOf(lis), (QStringList{"i0", "i2", "i4"}));
-    QCOMPARE(box.Data(), packed({"i0", "i2", "i4"}));
-    QCOMPARE(box.ListCount(), 3);
-    QVERIFY(change.count() >= 1);
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("current");          // set before the selection; -1 for none
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<int>("index");             // the current row afterwards
+    QTest::addColumn<QString>("line");          // the edit line afterwards
+
+    const QStringList five{"i0", "i1", "i2", "i3", "i4"};
     // The current item went: no other item takes its place, the edit line keeps its text.
-    QCOMPARE(box.ListIndex(), std::optional<int>(-1));
-    QCOMPARE(fras->text(), QString("i1"));
-    // Editing now changes no item, yet rebuilds the value and reports it.
-    change.clear();
-    fras->setText("new");
-    QCOMPARE(box.Data(), packed({"i0", "i2", "i4"}));
-    QCOMPARE(change.count(), 1);
+    QTest::newRow("current among the selected")
+        << five << 1 << QList<int>{1, 3} << QStringList{"i0", "i2", "i4"} << -1 << "i1";
+    QTest::newRow("current among the unselected")
+        << five << 3 << QList<int>{0, 4} << QStringList{"i1", "i2", "i3"} << 2 << "i3";
+    QTest::newRow("nothing selected")
+        << five << 2 << QList<int>{} << five << 2 << "i2";
+    QTest::newRow("all") << QStringList{"a", "b", "c"} << 0 << QList<int>{0, 1, 2} << QStringList{}
+                         << -1 << QString();
+
+    // Every second of many items selected, the current item among the unselected: the others
+    // stay in their order and the current item stays current.
+    QStringList many, odd;
+    QList<int> even;
+    for (int i = 0; i < 1000; ++i) {
+        many << QStringLiteral("i%1").arg(i);
+        if (i % 2 == 0)
+            even << i;
+        else
+            odd << many.last();
+    }
+    QTest::newRow("every second of 1000") << many << 501 << even << odd << 250 << "i501";
 }
 
-// Every second of many items selected, and the current item among the unselected: the others
-// stay in their order, the current item stays current, and Listing reads the new value.
-void TestBoxValue::delSelectedOfManyKeepsTheCurrentAndTheOrder()
+void TestBoxValue::delSelected()
 {
-    QStringList items, kept;
-    for (int i = 0; i < 1000; ++i)
-        items << QStringLiteral("i%1").arg(i);
+    QFETCH(QStringList, items);
+    QFETCH(int, current);
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, kept);
+    QFETCH(int, index);
+    QFETCH(QString, line);
+
     DataBox box;
     box.ChangeAll(KindList, "Список", packed(items), 1);
-    QCOMPARE(box.Listing(501), QString("i500"));
     auto* lis = box.findChild<QListWidget*>("Lis");
-    lis->setCurrentRow(501);
+    auto* fras = box.findChild<QLineEdit*>("Fras");
+    if (current >= 0)
+        lis->setCurrentRow(current);
     lis->clearSelection();
-    for (int i = 0; i < items.size(); ++i) {
-        if (i % 2 == 0)
-            lis->item(i)->setSelected(true);
-        else
-            kept << items[i];
-    }
+    for (int row : selected)
+        lis->item(row)->setSelected(true);
+    QSignalSpy change(&box, &DataBox::Change);
     box.DelSelected();
+
     QCOMPARE(itemsOf(lis), kept);
     QCOMPARE(box.Data(), packed(kept));
-    QCOMPARE(box.ListIndex(), std::optional<int>(250));
-    QCOMPARE(lis->currentItem()->text(), QString("i501"));
+    QCOMPARE(box.ListCount(), kept.size());
+    QVERIFY(change.count() >= 1);
+    QCOMPARE(box.ListIndex(), std::optional<int>(index));
+    if (index >= 0)
+        QCOMPARE(lis->currentItem()->text(), line);
+    QCOMPARE(fras->text(), line);
     QVERIFY(lis->selectedItems().isEmpty());
-    QCOMPARE(box.ListCount(), 500);
+    // Listing reads the new value.
     for (int i = 0; i < kept.size(); ++i)
         QCOMPARE(box.Listing(i + 1), kept[i]);
-    QCOMPARE(box.Listing(501), QString());
+    QCOMPARE(box.Listing(kept.size() + 1), QString());
+
+    if (kept.isEmpty()) {
+        // Nothing left to remove is not an error.
+        change.clear();
+        box.DelSelected();
+        QCOMPARE(box.Data(), QString());
+        QVERIFY(change.count() >= 1);
+        return;
+    }
+    // Editing now changes the current item; with none, it changes no item, yet rebuilds the
+    // value and reports it.
+    change.clear();
+    fras->setText("new");
+    QStringList edited = kept;
+    if (index >= 0)
+        edited[index] = "new";
+    QCOMPARE(box.Data(), packed(edited));
+    QCOMPARE(change.count(), 1);
 }
 
 // An item wider than the list is as wide as its laid-out text, reachable by scrolling.
@@ -244,23 +276,6 @@ void TestBoxValue::longItemsStayWhole()
             >= QFontMetrics(lis->font()).horizontalAdvance(lis->item(1)->text()));
     QVERIFY(lis->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(s.box->ListIndex(), std::optional<int>(0));
-}
-
-void TestBoxValue::delSelectedOfAllEmptiesTheList()
-{
-    DataBox box;
-    box.ChangeAll(KindList, "Список", packed({"a", "b", "c"}), 1);
-    box.findChild<QListWidget*>("Lis")->selectAll();
-    box.DelSelected();
-    QCOMPARE(box.Data(), QString());
-    QCOMPARE(box.ListCount(), 0);
-    QCOMPARE(box.findChild<QLineEdit*>("Fras")->text(), QString());
-
-    // Nothing to remove is not an error.
-    QSignalSpy change(&box, &DataBox::Change);
-    box.DelSelected();
-    QCOMPARE(box.Data(), QString());
-    QVERIFY(change.count() >= 1);
 }
 
 void TestBoxValue::callerErrorsLeaveTheBoxUnchanged()
@@ -349,12 +364,14 @@ void TestBoxValue::pictureMissingShowsAnEmptyFrame()
     QVERIFY(pic->pixmap().isNull());
     QCOMPARE(pic->text(), QString("нет файла\nmissing.bmp"));
     QCOMPARE(pic->palette().color(QPalette::Window), border->palette().color(QPalette::Window));
-    // The empty frame is the text with its margin, at least an inch by three quarters.
-    const double dpi = box.logicalDpiX();
-    const QSize text = pic->fontMetrics().size(0, pic->text());
-    const boxgeometry::Size frame = boxgeometry::emptyFrame(text.width() * 1440.0 / dpi, text.height() * 1440.0 / dpi);
-    QCOMPARE(pic->size(), QSize(qRound(frame.width * dpi / 1440), qRound(frame.height * dpi / 1440)));
-    QCOMPARE(border->size(), pic->size() + QSize(qRound(60 * dpi / 1440), qRound(60 * dpi / 1440)));
+    // The empty frame is the text with its margin, at least an inch by three quarters. At
+    // 96 DPI (15 twips a pixel) the offscreen font sets the two lines in 77 x 28 px =
+    // 1155 x 420 twips; with 120 twips round them 1395 x 660, less than 1440 x 1080, so the
+    // frame is 1440 x 1080 twips = 96 x 72 px, and the border 60 twips = 4 px more.
+    QCOMPARE(box.logicalDpiX(), 96);
+    QCOMPARE(pic->fontMetrics().size(0, pic->text()), QSize(77, 28));
+    QCOMPARE(pic->size(), QSize(96, 72));
+    QCOMPARE(border->size(), QSize(100, 76));
     box.setData(".\\junk.bmp");
     QVERIFY(pic->pixmap().isNull());
     QCOMPARE(pic->text(), QString("не картинка\njunk.bmp"));
@@ -367,11 +384,13 @@ void TestBoxValue::pictureMissingShowsAnEmptyFrame()
     box.setData("");
     QVERIFY(pic->pixmap().isNull());
     QCOMPARE(pic->text(), QString());
-    QCOMPARE(border->size(), QSize(qRound(60 * dpi / 1440), qRound(60 * dpi / 1440)));
-    // A picture box of a fixed size keeps it, empty frame or not.
+    // No picture: the 60-twip frame alone, 4 x 4 px.
+    QCOMPARE(border->size(), QSize(4, 4));
+    // A picture box of a fixed size keeps it, empty frame or not: 800 x 600 twips =
+    // 53.33 x 40 px.
     box.ChangeAll(KindPicture, "Картинка", ".\\missing.bmp", 1, 800, 600);
     QCOMPARE(pic->text(), QString("нет файла\nmissing.bmp"));
-    QCOMPARE(pic->size(), QSize(qRound(800 * dpi / 1440), qRound(600 * dpi / 1440)));
+    QCOMPARE(pic->size(), QSize(53, 40));
 }
 
 // A picture is read as what its bytes hold, whatever its name says.
@@ -439,10 +458,13 @@ void TestBoxValue::settersLayOutAgain()
     QSignalSpy change(&box, &DataBox::Change);
 
     if (member == "HeadPose") {
+        // "Текст" sets a label 36 px = 540 twips wide; header left: the text area stands
+        // at 540 + 100 = 640 twips = 42.67 px, shown at 43, and the box is
+        // 640 + 3000 = 3640 twips = 242.67 px wide, shown as 243.
+        QCOMPARE(hed->width(), 36);
         box.setHeadPose(4);
-        const int left = qRound((hed->width() * 15 + 100) / 15.0);
-        QCOMPARE(tex->pos(), QPoint(left, 0));
-        QCOMPARE(box.size(), QSize(left + 200, 87));
+        QCOMPARE(tex->pos(), QPoint(43, 0));
+        QCOMPARE(box.size(), QSize(243, 87));
     } else if (member == "Length") {
         box.setLength(2000);
         QCOMPARE(tex->width(), 133);

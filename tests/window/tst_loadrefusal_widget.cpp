@@ -1,8 +1,9 @@
 // Loading on the real window what is no karv or a damaged one: refused files keep the karv
 // with a word, damaged ones load cleaned and save again, and nothing blocks the window.
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +24,24 @@ using Answer = Prompter::Answer;
 using rawkarv::FileBuilder;
 
 const QString AskToSave = QStringLiteral("Карв был изменён. Сохранить?");
+
+// The most memory this process has held at once, in KiB (VmHWM of /proc/self/status); the
+// mark is first set back to what it holds now where the system allows it. -1 when unknown.
+qint64 peakKiB(bool fromNow = false)
+{
+    if (fromNow) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
 
 // A window started in a folder of its own, holding a karv with unsaved changes.
 struct Window : foldertest::FolderWindow<> {
@@ -189,7 +208,9 @@ void TestLoadRefusal::damagedFileLoadsAndSavesAgain()
 }
 
 // A title of several million characters comes in whole, without a notice, and showing its
-// entry then takes no time worth speaking of.
+// entry then takes no time worth speaking of: the edit line, whose layout costs by the
+// character, is given only the value's first 32,767 characters and an ellipsis, while the
+// box and the karv keep the whole title through every change of entry.
 void TestLoadRefusal::longTitleComesInWholeAndBrowsesQuickly()
 {
     Window w;
@@ -205,12 +226,18 @@ void TestLoadRefusal::longTitleComesInWholeAndBrowsesQuickly()
     w.load(file);
     QCOMPARE(w.ask->texts(), QStringList());
     QCOMPARE(w.s().Values(1, 1), title);
-    QElapsedTimer clock;
-    clock.start();
     for (int round = 0; round < 3; ++round)
         for (int p : {1, 2, 0})
             w.view->selectPosition(p);
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(w.s().Values(1, 1), title);
+    w.view->selectPosition(1);
+    const auto* fras = w.view->Box(0)->findChild<QLineEdit*>(QStringLiteral("Fras"));
+    QVERIFY(fras);
+    QCOMPARE(fras->text().size(), DataBox::ShownLength + 1);
+    QCOMPARE(fras->text(), title.left(DataBox::ShownLength) + QChar(0x2026));
+    QCOMPARE(w.view->Box(0)->Data(), title);
+    w.view->selectPosition(2);
+    QCOMPARE(fras->text(), QStringLiteral("короткое"));
     QCOMPARE(w.s().Values(1, 1), title);
 }
 
@@ -292,7 +319,8 @@ void TestLoadRefusal::damagedLockLineLoadsWithoutPassword_data()
 }
 
 // A damaged lock line is said to be so at the load, the karv unfixes without a password and
-// the next save writes it without one; the user can lock it again.
+// the next save writes it without one; the user can lock it again. Its hash parameters are
+// never used: a check with those of "1 GiB and 4 passes" would hold a gibibyte for seconds.
 void TestLoadRefusal::damagedLockLineLoadsWithoutPassword()
 {
     QFETCH(QString, lock);
@@ -305,8 +333,7 @@ void TestLoadRefusal::damagedLockLineLoadsWithoutPassword()
     f.num(1);
     const QString file = w.path(QStringLiteral("lock.karv"));
     QVERIFY(rawkarv::writeFile(file, f.bytes));
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 peakBefore = peakKiB(true);
     w.load(file);
     QCOMPARE(w.ask->texts().size(), 1);
     QVERIFY2(w.ask->texts().at(0).startsWith(QStringLiteral("Строка пароля в файле карва повреждена: ")),
@@ -318,7 +345,10 @@ void TestLoadRefusal::damagedLockLineLoadsWithoutPassword()
     w.view->Locker_Click();
     QVERIFY(w.s().Editable);
     QCOMPARE(w.ask->texts().size(), 1);
-    QVERIFY(clock.elapsed() < 2000);
+    const qint64 peakAfter = peakKiB();
+    QVERIFY(peakBefore > 0 && peakAfter > 0);
+    QVERIFY2(peakAfter - peakBefore < 256 * 1024,
+             qPrintable(QStringLiteral("the peak grew by %1 KiB").arg(peakAfter - peakBefore)));
 
     const QString saved = w.path(QStringLiteral("saved.karv"));
     w.ask->files.enqueue(saved);
