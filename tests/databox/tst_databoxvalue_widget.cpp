@@ -368,8 +368,12 @@ void TestBoxValue::pictureMissingShowsAnEmptyFrame()
     // 96 DPI (15 twips a pixel) the offscreen font sets the two lines in 77 x 28 px =
     // 1155 x 420 twips; with 120 twips round them 1395 x 660, less than 1440 x 1080, so the
     // frame is 1440 x 1080 twips = 96 x 72 px, and the border 60 twips = 4 px more.
+    // On another face the text may be of another size; what matters is that it stays under
+    // the least frame.
     QCOMPARE(box.logicalDpiX(), 96);
-    QCOMPARE(pic->fontMetrics().size(0, pic->text()), QSize(77, 28));
+    const QSize text = pic->fontMetrics().size(0, pic->text());
+    QVERIFY2(text.width() * 15 + 240 <= 1440 && text.height() * 15 + 240 <= 1080,
+             qPrintable(QStringLiteral("%1 x %2").arg(text.width()).arg(text.height())));
     QCOMPARE(pic->size(), QSize(96, 72));
     QCOMPARE(border->size(), QSize(100, 76));
     box.setData(".\\junk.bmp");
