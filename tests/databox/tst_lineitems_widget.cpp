@@ -77,13 +77,15 @@ void TestLineItems::itemsLookAsTheStyleDrawsThem_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("scrolled");
     QTest::addColumn<bool>("active");
-    QTest::newRow("nothing selected") << -1 << QList<int>{} << false << true << 0 << true;
-    QTest::newRow("selected without focus") << 1 << QList<int>{1, 2, 5, 6} << false << true << 0 << true;
-    QTest::newRow("current with the focus") << 2 << QList<int>{1, 2, 4, 9} << true << true << 0 << true;
-    QTest::newRow("current long item with the focus") << 1 << QList<int>{1, 3, 10} << true << true << 0 << true;
-    QTest::newRow("disabled") << 2 << QList<int>{0, 2, 8} << false << false << 0 << true;
-    QTest::newRow("scrolled sideways") << 6 << QList<int>{1, 6} << true << true << 400 << true;
-    QTest::newRow("inactive window") << 2 << QList<int>{1, 2, 9} << false << true << 0 << false;
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("nothing selected") << -1 << QList<int>{} << false << true << 0 << true << Qt::LeftToRight;
+    QTest::newRow("selected without focus") << 1 << QList<int>{1, 2, 5, 6} << false << true << 0 << true << Qt::LeftToRight;
+    QTest::newRow("current with the focus") << 2 << QList<int>{1, 2, 4, 9} << true << true << 0 << true << Qt::LeftToRight;
+    QTest::newRow("current long item with the focus") << 1 << QList<int>{1, 3, 10} << true << true << 0 << true << Qt::LeftToRight;
+    QTest::newRow("disabled") << 2 << QList<int>{0, 2, 8} << false << false << 0 << true << Qt::LeftToRight;
+    QTest::newRow("scrolled sideways") << 6 << QList<int>{1, 6} << true << true << 400 << true << Qt::LeftToRight;
+    QTest::newRow("right to left") << 2 << QList<int>{1, 2, 5} << true << true << 0 << true << Qt::RightToLeft;
+    QTest::newRow("inactive window") << 2 << QList<int>{1, 2, 9} << false << true << 0 << false << Qt::LeftToRight;
 }
 
 void TestLineItems::itemsLookAsTheStyleDrawsThem()
@@ -94,6 +96,7 @@ void TestLineItems::itemsLookAsTheStyleDrawsThem()
     QFETCH(bool, enabled);
     QFETCH(int, scrolled);
     QFETCH(bool, active);
+    QFETCH(Qt::LayoutDirection, direction);
     QWidget window;
     // Each colour group its own colours, so that an item drawn in another group shows.
     QPalette colours = window.palette();
@@ -106,6 +109,7 @@ void TestLineItems::itemsLookAsTheStyleDrawsThem()
         colours.setColor(g, QPalette::HighlightedText, highlightedText[g]);
     }
     window.setPalette(colours);
+    window.setLayoutDirection(direction);
     window.resize(490, 270);
     QListWidget* ours = makeList(&window, new LineItemDelegate, 0);
     QListWidget* whole = makeList(&window, new WholeItemDelegate, 250);
