@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 #include <cmath>
 
 // A character's advance in the list's font, measured once; -1 marks one not yet measured.
@@ -55,6 +56,21 @@ QSize LineItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return QSize(margin_ + whole, height_);
 }
 
+// Whether an item of this text on one line is drawn here as the style would draw it: text
+// that lays out as one line of plain characters, in an item with no check box or icon.
+bool LineItemDelegate::drawnHere(const QStyleOptionViewItem& opt)
+{
+    if (opt.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator
+                        | QStyleOptionViewItem::HasDecoration))
+        return false;
+    if (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing) || opt.text.isEmpty())
+        return false;
+    for (QChar c : opt.text)
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
 void LineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
@@ -75,5 +91,44 @@ void LineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         opt.text.truncate(shown);
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!drawnHere(opt)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    // The style measures and lays out the text three times over to draw it once (for its
+    // text rectangle, for eliding it, and to draw it); an item of one plain line is laid out
+    // here once, the same way, and drawn where the style would draw it. The style draws the
+    // rest: the background, the selection. The item with the focus frame goes to the style
+    // whole, as does any text that would not fit and be elided.
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(textMargin, 0, -textMargin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(opt.text, opt.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = line.textLength() == opt.text.size() && !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine || line.naturalTextWidth() > textRect.width()) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QRect placed = QStyle::alignedRect(Qt::LeftToRight, opt.displayAlignment,
+                                             layout.boundingRect().size().toSize(), textRect);
+    painter->save();
+    painter->setClipRect(opt.rect, Qt::IntersectClip);
+    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                              : QPalette::Text));
+    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+    painter->restore();
 }

@@ -23,6 +23,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    static bool drawnHere(const QStyleOptionViewItem& opt);
     qreal advance(char16_t c) const;
     void measure(const QStyleOptionViewItem& option, const QModelIndex& index, const QString& text) const;
 
