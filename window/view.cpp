@@ -60,6 +60,22 @@ constexpr int HeadNamTab = 7;
 constexpr int ClientWidth = 8760;
 constexpr int ClientHeight = 7035;
 
+// A menu item and a menu with their system names; a menu's own item is named NAME + "Item".
+QAction* item(QMenu* m, const char* name, const char* caption)
+{
+    QAction* a = m->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+QMenu* submenu(QWidget* owner, const char* name, const char* caption)
+{
+    auto* m = new QMenu(QString::fromUtf8(caption), owner);
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+    return m;
+}
+
 } // namespace
 
 View::View(QWidget* parent)
@@ -212,18 +228,6 @@ void View::buildControls()
 
 void View::buildMenus()
 {
-    auto item = [](QMenu* m, const char* name, const char* caption) {
-        QAction* a = m->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    auto submenu = [](QWidget* owner, const char* name, const char* caption) {
-        auto* m = new QMenu(QString::fromUtf8(caption), owner);
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
-        return m;
-    };
-
     QMenu* mKarv = submenu(this, "mKarv", "Карв");
     connect(item(mKarv, "mNew", "Новый"), &QAction::triggered, this, &View::mNew_Click);
     connect(item(mKarv, "mSave", "Сохранить"), &QAction::triggered, this, &View::mSave_Click);
@@ -263,18 +267,6 @@ void View::buildMenus()
 void View::buildBoxMenus()
 {
     boxMenusBuilt_ = true;
-    auto item = [](QMenu* m, const char* name, const char* caption) {
-        QAction* a = m->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    auto submenu = [](QWidget* owner, const char* name, const char* caption) {
-        auto* m = new QMenu(QString::fromUtf8(caption), owner);
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
-        return m;
-    };
-
     QMenu* mBox = submenu(this, "mBox", "Box");
     QMenu* mTypes = submenu(mBox, "mTypes", "Тип");
     mBox->addMenu(mTypes);

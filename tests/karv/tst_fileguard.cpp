@@ -12,6 +12,7 @@
 
 #include "karv/fileguard.h"
 #include "karv/karvreplace.h"
+#include "support/liveprocess.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void put(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// A process of this computer that has ended, and one that is alive until it is stopped.
+// A process of this computer that has ended.
 pid_t endedProcess()
 {
     const pid_t child = ::fork();
@@ -32,21 +33,7 @@ pid_t endedProcess()
     return child;
 }
 
-struct LiveProcess {
-    pid_t pid = ::fork();
-    LiveProcess()
-    {
-        if (pid == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-    }
-    ~LiveProcess()
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
+using proctest::LiveProcess;
 
 QByteArray lockText(qint64 pid, const QByteArray& host)
 {

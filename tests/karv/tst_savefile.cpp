@@ -11,6 +11,7 @@
 
 #include "karv/savefile.h"
 #include "support/filelines.h"
+#include "support/filesizelimit.h"
 
 class TestSaveFile : public QObject {
     Q_OBJECT
@@ -49,15 +50,12 @@ void TestSaveFile::failedWriteKeepsTheOldFile()
     const QString path = dir.filePath(QStringLiteral("out.txt"));
     QVERIFY(savefile::writeWhole(path, "old"));
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = savefile::writeWhole(path, QByteArray(size, 'x'));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_DFL);
+    bool written = true;
+    {
+        const filetest::FileSizeLimit limit(4096);
+        QVERIFY(limit.set());
+        written = savefile::writeWhole(path, QByteArray(size, 'x'));
+    }
 
     QVERIFY(!written);
     QCOMPARE(filetest::contentOf(path), QByteArray("old"));

@@ -12,7 +12,9 @@
 #include "karv/karvexport.h"
 #include "karv/textborder.h"
 #include "support/filelines.h"
+#include "support/folderwindow.h"
 #include "support/viewfixture.h"
+#include "support/filesizelimit.h"
 
 namespace {
 
@@ -24,20 +26,13 @@ const QChar Sep(11);
 
 // The window started in a folder of its own, holding a karv of a title box Имя, a list
 // Дети, a text Заметки and a picture Фото, with three entries.
-struct Window : viewtest::Window {
-    QTemporaryDir dir;
-    QString before = QDir::currentPath();
-
+struct Window : foldertest::InFolder, viewtest::Window {
     Window()
     {
-        QDir::setCurrent(dir.path());
-        view.state().StartDir = dir.path();
         makeKarv({QStringLiteral("Анна"), QStringLiteral("Борис"), QString()});
     }
-    ~Window() { QDir::setCurrent(before); }
 
     karv::KarvState& s() { return view.state(); }
-    QString path(const QString& name) const { return dir.filePath(name); }
     void trigger(const char* name) { view.menuItem(name)->trigger(); }
 
     void makeKarv(const QStringList& titles, bool titled = true)
@@ -256,18 +251,11 @@ void TestOutputCommands::failedWriteKeepsTheOldFile()
     w.ask->files.enqueue(target);
     w.ask->answers.enqueue(Answer::Yes);   // the report's question
 
-    rlimit old{};
-    if (sizeLimit) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    w.trigger(command.toLatin1().constData());
-    if (sizeLimit) {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, SIG_DFL);
+    {
+        const std::optional<filetest::FileSizeLimit> limit =
+            sizeLimit ? std::make_optional<filetest::FileSizeLimit>(4096) : std::nullopt;
+        QVERIFY(!limit || limit->set());
+        w.trigger(command.toLatin1().constData());
     }
 
     QCOMPARE(contentOf(w.path(QStringLiteral("plain"))), QByteArray("old"));

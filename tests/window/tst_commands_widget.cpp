@@ -18,6 +18,7 @@
 #include "support/filelines.h"
 #include "support/folderwindow.h"
 #include "support/scriptedprompter.h"
+#include "support/filesizelimit.h"
 
 namespace {
 
@@ -456,16 +457,10 @@ void TestCommands::failedWriteKeepsThePreviousFile()
     w.s().Values(1, 1) = QString(20000, QChar(u'ж'));
     w.s().Changed = true;
 
-    rlimit old{};
     if (sizeLimit) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const filetest::FileSizeLimit limit(4096);
+        QVERIFY(limit.set());
         w.view->mSave_Click();
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, SIG_DFL);
     } else {
         QFile plain(w.path(QStringLiteral("plain")));
         QVERIFY(plain.open(QIODevice::WriteOnly));

@@ -12,6 +12,7 @@
 #include "window/view.h"
 #include "support/filelines.h"
 #include "support/scriptedprompter.h"
+#include "support/filesizelimit.h"
 
 namespace {
 
@@ -184,16 +185,11 @@ void TestFailingDevice::diskFullAtTheCommit()
     QFETCH(int, entries);
     Window w(entries);
     const qint64 size = nextSize(w);
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    std::signal(SIGXFSZ, SIG_IGN);
+    bool limitSet = true;
     const auto limited = [&](qint64 limit) {
-        rlimit small = old;
-        small.rlim_cur = static_cast<rlim_t>(limit);
-        setrlimit(RLIMIT_FSIZE, &small);
-        const bool ok = w.save();
-        setrlimit(RLIMIT_FSIZE, &old);
-        return ok;
+        const filetest::FileSizeLimit lowered(static_cast<rlim_t>(limit));
+        limitSet = limitSet && lowered.set();
+        return w.save();
     };
     for (qint64 limit : {qint64(0), qint64(1), size / 2, size - 1}) {
         const bool ok = limited(limit);
@@ -207,7 +203,7 @@ void TestFailingDevice::diskFullAtTheCommit()
         QVERIFY(limited(size));
         QCOMPARE(contentOf(w.file + QLatin1Char('~')), w.saved);
     }
-    std::signal(SIGXFSZ, SIG_DFL);
+    QVERIFY(limitSet);
 }
 
 QTEST_MAIN(TestFailingDevice)

@@ -15,6 +15,7 @@
 #include "karv/karvreplace.h"
 #include "karv/nativename.h"
 #include "support/filelines.h"
+#include "support/liveprocess.h"
 #include "support/viewfixture.h"
 
 namespace {
@@ -42,22 +43,7 @@ struct Window : viewtest::Window {
     void change(const QString& value) { view.Box(0)->setData(value); }
 };
 
-// A process that lives until the test ends it.
-struct LiveProcess {
-    pid_t pid = ::fork();
-    LiveProcess()
-    {
-        if (pid == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-    }
-    ~LiveProcess()
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
+using proctest::LiveProcess;
 
 QByteArray thisHost()
 {

@@ -17,21 +17,13 @@
 #include "window/statusline.h"
 #include "window/view.h"
 #include "support/caption.h"
+#include "support/folderwindow.h"
 #include "support/viewfixture.h"
 
 namespace {
 
-struct Window : viewtest::Window {
-    QTemporaryDir dir;
-    QString before = QDir::currentPath();
-
-    Window()
-    {
-        QDir::setCurrent(dir.path());
-        view.state().StartDir = dir.path();
-    }
-    ~Window() { QDir::setCurrent(before); }
-
+// The window started in a folder of its own.
+struct Window : foldertest::InFolder, viewtest::Window {
     StatusLine* line() { return view.statusLine(); }
     // Two titled entries, Анна and Борис.
     void twoEntries()
