@@ -11,25 +11,9 @@ import time
 
 import pyatspi
 
+from walk import expect, finish, nodes
+
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-failures = []
-
-
-def expect(ok, what):
-    print(('ok   ' if ok else 'FAIL ') + what)
-    if not ok:
-        failures.append(what)
-
-
-def nodes(node, out, depth=0):
-    if node is None or depth > 20:
-        return out
-    out.append(node)
-    if node.getRoleName() in ('list', 'table', 'tree'):
-        return out
-    for i in range(node.childCount):
-        nodes(node.getChildAtIndex(i), out, depth + 1)
-    return out
 
 
 def targets(node, relation):
@@ -80,7 +64,7 @@ try:
     end = time.time() + 30
     while True:
         time.sleep(0.5)
-        everything = nodes(window, [])
+        everything = nodes(window, stop=('list', 'table', 'tree'), limit=20)
         if (by('text', 'Имя') and by('image', 'Фото') and by('label', 'Раздел')) or time.time() > end:
             break
 
@@ -115,5 +99,4 @@ finally:
     proc.kill()
     proc.wait()
 
-print('%d failed' % len(failures) if failures else 'all checks passed')
-sys.exit(1 if failures else 0)
+finish()

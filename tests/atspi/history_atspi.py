@@ -11,52 +11,12 @@ import time
 
 import pyatspi
 
+from walk import application, expect, finish, frames, nodes, showing
+
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-failures = []
 
 # X key codes of the virtual screen's keymap.
 CONTROL, SHIFT, KEY_S, KEY_Z, RETURN = 37, 50, 39, 52, 36
-
-
-def expect(ok, what):
-    print(('ok   ' if ok else 'FAIL ') + what)
-    if not ok:
-        failures.append(what)
-
-
-def nodes(node, out=None, depth=0):
-    out = [] if out is None else out
-    if node is None or depth > 25:
-        return out
-    out.append(node)
-    if node.getRoleName() in ('table', 'tree', 'tree table'):
-        return out
-    for i in range(node.childCount):
-        nodes(node.getChildAtIndex(i), out, depth + 1)
-    return out
-
-
-def showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return False
-
-
-def app_of_program(seconds=60):
-    desktop = pyatspi.Registry.getDesktop(0)
-    end = time.time() + seconds
-    while time.time() < end:
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and (app.name or '') == 'Ordolin' and app.childCount:
-                return app
-        time.sleep(0.2)
-    return None
-
-
-def frames(app):
-    return [app.getChildAtIndex(i) for i in range(app.childCount) if app.getChildAtIndex(i) is not None]
 
 
 def wait_for(find, seconds=15):
@@ -99,7 +59,7 @@ env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
 proc = subprocess.Popen([program, 'звери.karv'], cwd=folder, env=env,
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:
-    app = app_of_program()
+    app = application()
     window = wait_for(lambda: next((f for f in frames(app) if f.name == 'Карв "Звери"'), None), 60) if app else None
     expect(window is not None, 'the karv is loaded: the window is captioned Карв "Звери"')
     if window is None:
@@ -176,5 +136,4 @@ finally:
     proc.kill()
     proc.wait()
 
-print('%d failed' % len(failures) if failures else 'all checks passed')
-sys.exit(1 if failures else 0)
+finish()

@@ -12,47 +12,9 @@ import time
 
 import pyatspi
 
+from walk import application, expect, finish, nodes, showing
+
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-failures = []
-
-
-def expect(ok, what):
-    print(('ok   ' if ok else 'FAIL ') + what)
-    if not ok:
-        failures.append(what)
-
-
-def nodes(node, out, depth=0):
-    if node is None or depth > 25:
-        return out
-    out.append(node)
-    if depth > 0 and node.getRoleName() in ('list', 'table', 'tree', 'tree table', 'list box'):
-        return out
-    for i in range(node.childCount):
-        try:
-            nodes(node.getChildAtIndex(i), out, depth + 1)
-        except Exception:
-            pass
-    return out
-
-
-def application(seconds=60):
-    desktop = pyatspi.Registry.getDesktop(0)
-    end = time.time() + seconds
-    while time.time() < end:
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and (app.name or '') == 'Ordolin' and app.childCount:
-                return app
-        time.sleep(0.2)
-    return None
-
-
-def showing(n):
-    try:
-        return n.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return False
 
 
 def click(node):
@@ -65,7 +27,8 @@ def click(node):
 def shown_item(app, name, seconds):
     end = time.time() + seconds
     while True:
-        hits = [n for n in nodes(app, []) if n.getRoleName() == 'menu item' and n.name == name
+        hits = [n for n in nodes(app, stop=('list', 'table', 'tree', 'tree table', 'list box'))
+                if n.getRoleName() == 'menu item' and n.name == name
                 and showing(n)]
         if hits or time.time() > end:
             return hits[0] if hits else None
@@ -168,5 +131,4 @@ finally:
     wm.kill()
     shutil.rmtree(folder, ignore_errors=True)
 
-print('%d failed' % len(failures) if failures else 'all checks passed')
-sys.exit(1 if failures else 0)
+finish()

@@ -1,0 +1,60 @@
+"""What the checks of the real window share: their verdicts, and the walk over the
+accessibility tree of the running program."""
+import time
+
+import pyatspi
+
+failures = []
+
+
+def expect(ok, what):
+    print(('ok   ' if ok else 'FAIL ') + what)
+    if not ok:
+        failures.append(what)
+
+
+def finish():
+    """Ends the check: its exit status says whether every expectation held."""
+    print('%d failed' % len(failures) if failures else 'all checks passed')
+    raise SystemExit(1 if failures else 0)
+
+
+def nodes(node, out=None, depth=0, stop=('table', 'tree', 'tree table'), limit=25):
+    """The node and what lies below it, not descending into the roles of `stop` (their
+    items can be thousands) nor deeper than `limit`."""
+    out = [] if out is None else out
+    if node is None or depth > limit:
+        return out
+    out.append(node)
+    if depth > 0 and node.getRoleName() in stop:
+        return out
+    for i in range(node.childCount):
+        try:
+            nodes(node.getChildAtIndex(i), out, depth + 1, stop, limit)
+        except Exception:
+            pass
+    return out
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def application(seconds=60):
+    """The program on the bus, once it has a window there."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    end = time.time() + seconds
+    while time.time() < end:
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and (app.name or '') == 'Ordolin' and app.childCount:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def frames(app):
+    return [app.getChildAtIndex(i) for i in range(app.childCount) if app.getChildAtIndex(i) is not None]
