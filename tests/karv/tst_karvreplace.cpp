@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "karv/karvreplace.h"
+#include "support/failingdevice.h"
 
 using karvreplace::BackupLoss;
 using karvreplace::Outcome;
@@ -81,31 +82,10 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
 }
 
 // The way into the file, failing once half of the bytes have gone through.
-class FailingDevice : public QIODevice {
-public:
-    FailingDevice(QIODevice* file, qint64 budget) : file_(file), budget_(budget)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        const qint64 through = file_->write(data, std::min(len, budget_));
-        budget_ -= std::max<qint64>(through, 0);
-        return len > through ? -1 : through;
-    }
-
-private:
-    QIODevice* file_;
-    qint64 budget_;
-};
-
 karvreplace::Options failingHalfway(qint64 size)
 {
     karvreplace::Options o;
-    o.wrap = [size](QIODevice* file) { return std::make_unique<FailingDevice>(file, size / 2); };
+    o.wrap = filetest::failingAfter(size / 2);
     return o;
 }
 

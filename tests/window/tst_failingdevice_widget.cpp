@@ -12,41 +12,14 @@
 #include "window/view.h"
 #include "support/filelines.h"
 #include "support/scriptedprompter.h"
+#include "support/failingdevice.h"
 #include "support/filesizelimit.h"
 
 namespace {
 
 using filetest::contentOf;
 
-// The way into the file, failing once `budget` bytes have gone through.
-class FailingDevice : public QIODevice {
-public:
-    FailingDevice(QIODevice* file, qint64 budget) : file_(file), budget_(budget)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        const qint64 room = std::max<qint64>(budget_ - written_, 0);
-        const qint64 through = file_->write(data, std::min(len, room));
-        if (through > 0)
-            written_ += through;
-        return len > room ? -1 : through;
-    }
-
-private:
-    QIODevice* file_;
-    qint64 budget_;
-    qint64 written_ = 0;
-};
-
-karvreplace::DeviceWrap failingAfter(qint64 budget)
-{
-    return [budget](QIODevice* file) { return std::make_unique<FailingDevice>(file, budget); };
-}
+using filetest::failingAfter;
 
 // A window in a folder of its own with a saved karv of `entries` entries, changed since.
 struct Window {
