@@ -79,9 +79,7 @@ void View::mPicture_Click()
                           : s_.KarvFolder.isEmpty() ? s_.StartDir
                                                     : s_.KarvFolder;
     const std::optional<QString> chosen =
-        prompter_->openFileName(start, picturefile::dialogFilter(QImageReader::supportedImageFormats()));
-    // The dialog may have moved the current folder, against which picture paths resolve.
-    QDir::setCurrent(s_.StartDir);
+        askFile(false, start, picturefile::dialogFilter(QImageReader::supportedImageFormats()));
     if (!chosen)
         return;
     choosePicture(slot, *chosen);

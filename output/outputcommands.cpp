@@ -50,9 +50,7 @@ bool View::writeOutput(const output::OutputText& out, const QString& notWritten)
                            Prompter::Buttons::Ok);
         return false;
     }
-    const std::optional<QString> chosen = prompter_->saveFileName(s_.StartDir, tofileName_);
-    // The dialog may have moved the current folder, against which picture paths resolve.
-    QDir::setCurrent(s_.StartDir);
+    const std::optional<QString> chosen = askFile(true, s_.StartDir, tofileName_);
     if (!chosen)
         return false;
     tofileName_ = *chosen;

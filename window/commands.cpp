@@ -183,9 +183,7 @@ void View::mSave_Click()
 
 void View::mSaveAs_Click()
 {
-    const std::optional<QString> chosen = prompter_->saveFileName(s_.StartDir, filesName_);
-    // The dialog may have moved the current folder, against which picture paths resolve.
-    QDir::setCurrent(s_.StartDir);
+    const std::optional<QString> chosen = askFile(true, s_.StartDir, filesName_);
     if (!chosen)
         return;
     filesName_ = karvfile::withKarvExtension(*chosen);
@@ -228,12 +226,19 @@ void View::holdFile(const QString& path)
         fileguard::takeLock(path);
 }
 
+std::optional<QString> View::askFile(bool save, const QString& folder, const QString& offered)
+{
+    const std::optional<QString> chosen =
+        save ? prompter_->saveFileName(folder, offered) : prompter_->openFileName(folder, offered);
+    QDir::setCurrent(s_.StartDir);
+    return chosen;
+}
+
 void View::mLoad_Click()
 {
     if (!askToSave())
         return;
-    const std::optional<QString> chosen = prompter_->openFileName(s_.StartDir, filesName_);
-    QDir::setCurrent(s_.StartDir);
+    const std::optional<QString> chosen = askFile(false, s_.StartDir, filesName_);
     if (!chosen)
         return;
     filesName_ = *chosen;

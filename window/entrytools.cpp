@@ -257,8 +257,7 @@ void View::mImport_Click()
 {
     if (!askToSave())
         return;
-    const std::optional<QString> chosen = prompter_->openFileName(s_.StartDir, csvName_);
-    QDir::setCurrent(s_.StartDir);
+    const std::optional<QString> chosen = askFile(false, s_.StartDir, csvName_);
     if (!chosen)
         return;
     csvName_ = *chosen;

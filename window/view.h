@@ -310,6 +310,10 @@ private:
     QList<QWidget*> tabChain() const;
     void applyTabOrder();
     void loadChosen(const QString& path);
+    // Asks for a file to open, or to save to, in the file dialog started in `folder` and
+    // offering `offered`. The dialog may move the current folder, against which picture paths
+    // resolve: the start folder is current again afterwards.
+    std::optional<QString> askFile(bool save, const QString& folder, const QString& offered);
     // Before a save to `path`: true when it may go on. A file changed on disk since this window
     // read or wrote it is overwritten only when the user says so; "Сохранить как" runs mSaveAs.
     bool mayOverwrite(const QString& path);
