@@ -109,4 +109,14 @@ bool renameKarv(karv::KarvState& s, const QString& name)
     return changed;
 }
 
+bool picturesInAFolder(const karv::KarvState& s)
+{
+    for (int b = 1; b <= s.BoxCount; ++b)
+        if (s.Format(b).Kind == karv::KindPicture)
+            for (int p = 1; p <= s.EntryCount; ++p)
+                if (s.Values(s.EntryOrder(p), b).indexOf(QLatin1Char('\\'), 2) >= 0)
+                    return true;
+    return false;
+}
+
 } // namespace layout

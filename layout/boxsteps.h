@@ -32,4 +32,7 @@ bool setTitle(karv::KarvState& s, int b);
 // ".\Old\cat.bmp" becomes ".\New\\cat.bmp", which names the same file inside the new folder.
 bool renameKarv(karv::KarvState& s, const QString& name);
 
+// Whether an entry's picture value names a folder, which a new name of the karv moves.
+bool picturesInAFolder(const karv::KarvState& s);
+
 } // namespace layout

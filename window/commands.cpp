@@ -278,15 +278,9 @@ void View::mNaming_Click()
     if (!name)
         return;
     const QString oldName = s_.KarvName;
-    // Whether any picture value names a folder, which the new name then moves.
-    bool picturesMoved = false;
-    runCommand(QStringLiteral("переименование карва"), [&](karv::KarvState& s) {
-        for (int b = 1; b <= s.BoxCount && !picturesMoved; ++b)
-            if (s.Format(b).Kind == karv::KindPicture)
-                for (int p = 1; p <= s.EntryCount && !picturesMoved; ++p)
-                    picturesMoved = s.Values(s.EntryOrder(p), b).indexOf(QLatin1Char('\\'), 2) >= 0;
-        return layout::renameKarv(s, *name);
-    });
+    const bool picturesMoved = layout::picturesInAFolder(s_);
+    runCommand(QStringLiteral("переименование карва"),
+               [&](karv::KarvState& s) { return layout::renameKarv(s, *name); });
     showCaption();
     // The pictures follow their values, when the user lets their folder follow the name; the
     // boxes then show the pictures from there.
