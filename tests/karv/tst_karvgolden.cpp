@@ -68,7 +68,7 @@ void TestKarvGolden::writerWritesTheCheckedInBytes()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(*bytes);
     }
-    const QString path = QFINDTESTDATA("golden/zveri.karv");
+    const QString path = QStringLiteral(GOLDEN_KARV);
     QVERIFY2(!path.isEmpty(), "golden/zveri.karv is missing");
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -79,7 +79,7 @@ void TestKarvGolden::writerWritesTheCheckedInBytes()
 
 void TestKarvGolden::readerReadsThemBack()
 {
-    QFile f(QFINDTESTDATA("golden/zveri.karv"));
+    QFile f(QStringLiteral(GOLDEN_KARV));
     QVERIFY(f.open(QIODevice::ReadOnly));
     KarvState s;
     s.reset();
