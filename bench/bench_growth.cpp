@@ -94,20 +94,17 @@ public:
 karv::KarvState karvOf(int entries)
 {
     QRandomGenerator random(5);
-    karv::KarvState s;
-    s.reset();
-    for (int b = 1; b <= 10; ++b) {
-        s.BoxCount = static_cast<std::int16_t>(b);
-        s.Format(b).Kind = karv::KindPhrase;
-        s.Format(b).Header = bench::randomText(random, 8);
+    karvtest::KarvBuilder k;
+    for (int b = 1; b <= 10; ++b)
+        k.box(karv::KindPhrase, bench::randomText(random, 8), 0, 0, 0);
+    k.title(1);
+    for (int r = 1; r <= entries; ++r) {
+        QStringList values;
+        for (int b = 1; b <= 10; ++b)
+            values << bench::randomText(random, 60);
+        k.entry(values);
     }
-    s.TitleBox = 1;
-    for (int p = 0; p < entries; ++p)
-        karv::insertEntryAfter(s, p);
-    for (int r = 1; r <= entries; ++r)
-        for (int b = 1; b <= s.BoxCount; ++b)
-            s.Values(r, b) = bench::randomText(random, 60);
-    return s;
+    return k.state();
 }
 
 } // namespace
@@ -159,20 +156,8 @@ int main(int argc, char** argv)
     View view;
     view.show();
     ok &= check("moving the last entry up and down", 100, [&](int n) {
-        karv::KarvState& s = view.state();
         view.Reset();
-        const karv::KarvState filled = karvOf(n);
-        for (int b = 1; b <= filled.BoxCount; ++b)
-            s.Format(b) = filled.Format(b);
-        s.BoxCount = filled.BoxCount;
-        s.TitleBox = filled.TitleBox;
-        view.Organize();
-        for (int p = 0; p < n; ++p)
-            karv::insertEntryAfter(s, p);
-        for (int r = 1; r <= n; ++r)
-            for (int b = 1; b <= s.BoxCount; ++b)
-                s.Values(r, b) = filled.Values(r, b);
-        view.rebuildList();
+        view.open(karvOf(n));
         view.selectPosition(n);
         return Work{{}, [&view] {
                         view.Lift_Click();
@@ -187,19 +172,13 @@ int main(int argc, char** argv)
         ok &= check(kind == karv::KindPhrase ? "the counting report, one-line titles"
                                              : "the counting report, text-box titles",
                     100, [&](int n) {
-            karv::KarvState& s = view.state();
             view.Reset();
-            s.BoxCount = 1;
-            s.Format(1).Kind = static_cast<std::int16_t>(kind);
-            s.Format(1).Header = QStringLiteral("Заглавие");
-            s.TitleBox = 1;
-            view.Organize();
+            karvtest::KarvBuilder k;
+            k.box(kind, QStringLiteral("Заглавие"), 0, 0, 0).title(1);
             QRandomGenerator random(7);
-            for (int p = 0; p < n; ++p)
-                karv::insertEntryAfter(s, p);
             for (int r = 1; r <= n; ++r)
-                s.Values(r, 1) = benchkarv::valueOf(random, kind, 230);
-            view.rebuildList();
+                k.entry({benchkarv::valueOf(random, kind, 230)});
+            view.open(k);
             view.selectPosition(1);
             return Work{{}, [&view] { benchkarv::reportShownMs(view, 1); }};
         });
@@ -215,7 +194,7 @@ int main(int argc, char** argv)
             return Work{[&view] {
                             view.Reset();
                             view.AddList_Click();
-                            view.state().MenuBox = 0;
+                            view.document().setMenuBox(0);
                         },
                         [&view] {
                             view.mAddN_Click();
@@ -226,7 +205,7 @@ int main(int argc, char** argv)
         const auto listBox = [&view](int n) {
             view.Reset();
             view.AddList_Click();
-            view.state().MenuBox = 0;
+            view.document().setMenuBox(0);
             view.Box(0)->setData(listOf(n));
         };
         ok &= check("inserting a list item", 2000, [&](int n) {
@@ -239,7 +218,7 @@ int main(int argc, char** argv)
         ok &= check("pasting a list", 2000, [&](int n) {
             return Work{[&listBox, &view, n] {
                             listBox(1);
-                            view.state().ListBuffer = listOf(n);
+                            view.document().setListBuffer(listOf(n));
                         },
                         [&view] {
                             view.mPasteList_Click();

@@ -321,7 +321,7 @@ int main(int argc, char* argv[])
             else if (what == "save")
                 view.SaveTo(path);
             else if (what == "report" || what == "report-text") {
-                view.state().TitleBox = what == "report" ? 2 : 3;
+                benchkarv::setTitleBox(view, what == "report" ? 2 : 3);
                 benchkarv::reportShownMs(view, 1);
             }
             else if (what == "switch")
@@ -491,13 +491,13 @@ int main(int argc, char* argv[])
         view.LoadFrom(path);
         untilPainted(&view);
         for (const int titleBox : {2, 3}) {
-            view.state().TitleBox = static_cast<std::int16_t>(titleBox);
+            benchkarv::setTitleBox(view, titleBox);
             const double ms = benchkarv::reportShownMs(view, pairs);
             std::printf("the counting report over 500 entries until its dialog shows, %s titles: %s "
                         "of the goal (goal under 16 ms)   [%.2f ms]\n",
                         titleBox == 2 ? "one-line" : "text-box", qPrintable(bench::times(ms / 16)), ms);
         }
-        view.state().TitleBox = 2;
+        benchkarv::setTitleBox(view, 2);
     }
 
     {

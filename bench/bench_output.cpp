@@ -12,6 +12,7 @@
 #include "databox/databox.h"
 #include "window/view.h"
 #include "output/textoutput.h"
+#include "tests/support/karvbuilder.h"
 #include "tests/support/scriptedprompter.h"
 
 namespace {
@@ -55,22 +56,16 @@ void fillMaximumKarv(View& view)
     const auto text = [&](int n) { return bench::randomText(random, n); };
     const int kinds[] = {karv::KindWord, karv::KindPhrase, karv::KindText, karv::KindList,
                          karv::KindNumber};
-    karv::KarvState& s = view.state();
     view.Reset();
+    karvtest::KarvBuilder k;
     for (int b = 1; b <= karv::MaxBoxes; ++b) {
-        s.BoxCount = static_cast<std::int16_t>(b);
-        karv::BoxFormat& f = s.Format(b);
-        f.Kind = static_cast<std::int16_t>(kinds[b % 5]);
-        f.HeadPose = 1;
-        f.Header = text(8);
-        f.Left = static_cast<std::int16_t>(2200 + 600 * ((b - 1) % 10));
-        f.Top = static_cast<std::int16_t>(900 + 1200 * ((b - 1) / 10));
+        const int kind = kinds[b % 5];
+        k.box(kind, text(8), 2200 + 600 * ((b - 1) % 10), 900 + 1200 * ((b - 1) / 10));
     }
-    s.TitleBox = 2;
-    view.Organize();
-    for (int p = 0; p < karv::MaxEntries; ++p)
-        karv::insertEntryAfter(s, p);
+    k.title(2);
+    const karv::KarvState& s = k.state();
     for (int r = 1; r <= karv::MaxEntries; ++r) {
+        QStringList values;
         for (int b = 1; b <= karv::MaxBoxes; ++b) {
             QString v;
             if (s.Format(b).Kind == karv::KindList) {
@@ -82,11 +77,11 @@ void fillMaximumKarv(View& view)
             } else {
                 v = text(ValueLength);
             }
-            s.Values(r, b) = v;
+            values << v;
         }
+        k.entry(values);
     }
-    view.rebuildList();
-    view.selectPosition(0);
+    view.open(k);
 }
 
 // Writing `bytes` with a bare QSaveFile, the floor of any output.

@@ -14,6 +14,7 @@
 
 #include "bench/benchsupport.h"
 #include "databox/databox.h"
+#include "tests/support/karvbuilder.h"
 #include "window/view.h"
 
 namespace benchkarv {
@@ -44,6 +45,16 @@ inline QString valueOf(QRandomGenerator& random, int kind, int length)
     }
 }
 
+// The title box, chosen as the popup's "Заглавный" chooses it, without showing the list anew.
+inline void setTitleBox(View& view, int b)
+{
+    view.runCommand(QStringLiteral("выбор заглавного поля"), [b](karv::KarvState& s) {
+        const bool other = s.TitleBox != b;
+        s.TitleBox = static_cast<std::int16_t>(b);
+        return other;
+    });
+}
+
 inline void fill(View& view, int entries, int length)
 {
     QDir().mkpath(QStringLiteral("bench"));
@@ -53,27 +64,22 @@ inline void fill(View& view, int entries, int length)
         picture.save(QStringLiteral("bench/p%1.png").arg(i));
     }
     QRandomGenerator random(11);
-    karv::KarvState& s = view.state();
     view.Reset();
+    karvtest::KarvBuilder k;
     for (int b = 1; b <= karv::MaxBoxes; ++b) {
-        s.BoxCount = static_cast<std::int16_t>(b);
-        karv::BoxFormat& f = s.Format(b);
-        f.Kind = static_cast<std::int16_t>((b - 1) % 6);
-        f.HeadPose = static_cast<std::int16_t>(1 + b % 12);
-        f.Header = bench::randomText(random, 8);
-        f.FormValue = f.Kind == karv::KindList ? QString(DataBox::ItemSep) : QString();
-        f.Left = static_cast<std::int16_t>(2200 + 600 * ((b - 1) % 10));
-        f.Top = static_cast<std::int16_t>(900 + 1200 * ((b - 1) / 10));
+        const int kind = (b - 1) % 6;
+        const QString header = bench::randomText(random, 8);
+        k.box(kind, header, 2200 + 600 * ((b - 1) % 10), 900 + 1200 * ((b - 1) / 10), 1 + b % 12,
+              kind == karv::KindList ? QString(DataBox::ItemSep) : QString());
     }
-    s.TitleBox = 2;
-    view.Organize();
-    for (int p = 0; p < entries; ++p)
-        karv::insertEntryAfter(s, p);
-    for (int r = 1; r <= entries; ++r)
+    k.title(2);
+    for (int r = 1; r <= entries; ++r) {
+        QStringList values;
         for (int b = 1; b <= karv::MaxBoxes; ++b)
-            s.Values(r, b) = valueOf(random, s.Format(b).Kind, length);
-    view.rebuildList();
-    view.selectPosition(0);
+            values << valueOf(random, k.state().Format(b).Kind, length);
+        k.entry(values);
+    }
+    view.open(k);
 }
 
 // The counting report as the user asks for it: from the command until its dialog has been

@@ -111,8 +111,7 @@ void View::connectLayout()
 
 void View::Box_MouseDown(int, int, int, float X, float Y)
 {
-    s_.GrabX = layout::grabCoordinate(X);
-    s_.GrabY = layout::grabCoordinate(Y);
+    doc_.setGrab(layout::grabCoordinate(X), layout::grabCoordinate(Y));
 }
 
 // The first move with the left button alone starts the drag; the box's picture follows the
@@ -200,7 +199,7 @@ void View::Box_MouseUp(int slot, int Button, int, float X, float Y)
             menu(name)->menuAction()->setVisible(true);
         for (const char* name : {"mDelBox", "mFront", "mRenew"})
             menuItem(name)->setVisible(true);
-        s_.MenuBox = static_cast<std::int16_t>(slot);
+        doc_.setMenuBox(slot);
         menu("mList")->menuAction()->setVisible(kind == karv::KindList);
         // A word box or a picture box cannot title the entries from this menu.
         menuItem("mFront")->setVisible(kind != karv::KindWord && kind != karv::KindPicture);
@@ -212,10 +211,10 @@ void View::Box_MouseUp(int slot, int Button, int, float X, float Y)
                 ->setChecked(p == box->HeadPose());
         popup = menu("mBox");
     } else if (box->BoxType() == karv::KindList && s_.Editable) {
-        s_.MenuBox = static_cast<std::int16_t>(slot);
+        doc_.setMenuBox(slot);
         popup = menu("mList");
     } else {
-        s_.MenuBox = static_cast<std::int16_t>(slot);
+        doc_.setMenuBox(slot);
         popup = menu("mMisk");
     }
     showPictureItems(slot);

@@ -4,7 +4,6 @@
 #include "window/view.h"
 
 #include <QLineEdit>
-#include <QUndoStack>
 
 #include "databox/databox.h"
 #include "karv/listvalue.h"
@@ -53,10 +52,8 @@ void View::mAddN_Click()
              + karv::counted(count.n, {"элемент", "элемента", "элементов"}) + QLatin1Char('.'));
     }
     // A count that adds nothing still marks the karv changed, though it is no step.
-    if (count.n <= 0) {
-        history_->resetClean();
-        s_.Changed = true;
-    }
+    if (count.n <= 0)
+        doc_.markUnsaved();
 }
 
 void View::mDelItems_Click()
@@ -67,7 +64,7 @@ void View::mDelItems_Click()
 
 void View::mCopyList_Click()
 {
-    s_.ListBuffer = Box(s_.MenuBox)->Data();
+    doc_.setListBuffer(Box(s_.MenuBox)->Data());
 }
 
 void View::mPasteList_Click()

@@ -54,7 +54,7 @@ void View::Find_Click()
         prompter_->getString(QString(), QStringLiteral("Искать:"), false);
     if (!word)
         return;
-    s_.SearchWord = *word;
+    doc_.setSearchWord(*word);
     lastFindAll_ = false;
     Next_Click();
 }

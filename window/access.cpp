@@ -1,10 +1,11 @@
 // The window for the keyboard and the eye: the letters of menus and buttons, the entry keys,
 // the box popup and box moves by key, the status bar, the mark of the focus, the state of
-// "Фиксировать" and the guide.
+// "Фиксировать" and the guide. The keyboard, part 2 of 5: the others are window/keys.cpp
+// (the command shortcuts), window/viewkeys.* (a box's popup, moves and Ctrl+Tab by key),
+// databox/virtualkey.* and databox/keyplace.*.
 
 #include "window/view.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -13,7 +14,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 
 #include "databox/databox.h"
 #include "databox/keyplace.h"
@@ -137,13 +137,15 @@ void View::buildAccess()
 
     statusLine_ = new StatusLine(this, statusBar());
     focusMark_ = new FocusMark(centralWidget());
-    // The fields follow the karv whenever the window has handled what there was to handle,
-    // and a few times a second besides, for event loops that never wait.
-    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
-        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { followState(); });
-    auto* again = new QTimer(this);
-    connect(again, &QTimer::timeout, this, [this] { followState(); });
-    again->start(300);
+    // The fields follow the karv as the document tells of its changes, and the position
+    // as the entry list shows another (KarvList_Click).
+    const auto follow = [this] { followState(); };
+    connect(&doc_, &karv::KarvDocument::stepDone, this, follow);
+    connect(&doc_, &karv::KarvDocument::stepUndone, this, follow);
+    connect(&doc_, &karv::KarvDocument::stepRedone, this, follow);
+    connect(&doc_, &karv::KarvDocument::replaced, this, follow);
+    connect(&doc_, &karv::KarvDocument::fixedChanged, this, follow);
+    followState();
 }
 
 void View::followState()

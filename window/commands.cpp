@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopedValueRollback>
-#include <QUndoStack>
 #include <QTimer>
 #include <memory>
 
@@ -64,7 +62,7 @@ bool View::SaveTo(const QString& path)
                            Prompter::Buttons::Ok);
         return false;
     }
-    s_.KarvFolder = QFileInfo(path).absolutePath();
+    doc_.setKarvFolder(QFileInfo(path).absolutePath());
     showPictureFolder();
     known_ = fileguard::knownNow(path);
     if (out.backupLoss == karvreplace::BackupLoss::None) {
@@ -94,35 +92,38 @@ bool View::LoadFrom(const QString& path)
 
     // The values of the karv shown before are freed after the new one shows, not in its way.
     auto previous = std::make_shared<karv::ValueTable>();
-    std::swap(*previous, s_.Values);
+    doc_.replace([&](karv::KarvState& s) { std::swap(*previous, s.Values); });
     QTimer::singleShot(0, this, [previous] {});
     Reset();
-    s_.KarvFolder = QFileInfo(path).absolutePath();
+    doc_.setKarvFolder(QFileInfo(path).absolutePath());
     showPictureFolder();
     // The load is no step: what it changes, the name asked of an older file included, is
     // the karv the history starts from.
-    const QScopedValueRollback<bool> quiet(quietSteps_, true);
     karvfile::ReadNotes notes;
-    const karvfile::FileFormat format = karvfile::readKarv(file.bytes, s_, cod_, [this] {
-        prompter_->message(MigrationText, Prompter::Buttons::Ok);
-        mNaming_Click();
-        return s_.KarvName;
-    }, &notes);
+    karvfile::FileFormat format{};
+    std::optional<QString> lockDamage;
+    std::vector<karvinput::Dropped> dropped;
+    doc_.replace([&](karv::KarvState& s) {
+        format = karvfile::readKarv(file.bytes, s, cod_, [this] {
+            prompter_->message(MigrationText, Prompter::Buttons::Ok);
+            mNaming_Click();
+            return s_.KarvName;
+        }, &notes);
+        lockDamage = lockpass::dropDamaged(s.LockPass);
+        // The reader tells a karv that needs no cleaning as it decodes; only another is
+        // cleaned.
+        const bool clean = notes.plain && format == karvfile::FileFormat::Current;
+        if (!clean)
+            dropped = karvinput::cleanLoaded(s, format == karvfile::FileFormat::Current);
+    });
     file.bytes.clear();
     known_ = before;
-    const std::optional<QString> lockDamage = lockpass::dropDamaged(s_.LockPass);
-    // The reader tells a karv that needs no cleaning as it decodes; only another is cleaned.
-    const bool clean = notes.plain && format == karvfile::FileFormat::Current;
-    const std::vector<karvinput::Dropped> dropped =
-        clean ? std::vector<karvinput::Dropped>{}
-              : karvinput::cleanLoaded(s_, format == karvfile::FileFormat::Current);
     showCaption();
     rebuildList();
     Organize();
     selectPosition(0);
     TurnEdit(true);
     clearHistory();
-    s_.Changed = false;
     if (!dropped.empty())
         prompter_->message(karvinput::droppedMessage(dropped, s_), Prompter::Buttons::Ok);
     if (lockDamage)
@@ -162,8 +163,7 @@ void View::mNew_Click()
     holdFile(QString());
     prompter_->message(QStringLiteral("Как назвать карв?"), Prompter::Buttons::Ok);
     // The name of the new karv is part of it, no step.
-    const QScopedValueRollback<bool> quiet(quietSteps_, true);
-    mNaming_Click();
+    doc_.replace([this](karv::KarvState&) { mNaming_Click(); });
 }
 
 void View::mSave_Click()
@@ -174,8 +174,7 @@ void View::mSave_Click()
     }
     if (!mayOverwrite(s_.KarvPath) || !SaveTo(s_.KarvPath))
         return;
-    history_->setClean();
-    s_.Changed = false;
+    doc_.markSaved();
     holdFile(s_.KarvPath);
     tell(QStringLiteral("Сохранено: %1").arg(QFileInfo(s_.KarvPath).fileName()));
     prompter_->message(QStringLiteral("Сохранено успешно."), Prompter::Buttons::Ok);
@@ -187,11 +186,10 @@ void View::mSaveAs_Click()
     if (!chosen)
         return;
     filesName_ = karvfile::withKarvExtension(*chosen);
-    s_.KarvPath = filesName_;
+    doc_.setKarvPath(filesName_);
     if (!mayOverwrite(s_.KarvPath) || !SaveTo(s_.KarvPath))
         return;
-    history_->setClean();
-    s_.Changed = false;
+    doc_.markSaved();
     holdFile(s_.KarvPath);
     prompter_->beep();
     tell(QStringLiteral("Сохранено: %1").arg(QFileInfo(s_.KarvPath).fileName()));

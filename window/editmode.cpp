@@ -4,7 +4,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUndoStack>
 #include <algorithm>
 #include <cmath>
 
@@ -34,38 +33,48 @@ void View::TurnEdit(bool fix)
             return;
         }
     }
+    showFixed(fix);
+    GetFormat();
+    doc_.setEditable(!fix);
+    doc_.setFormEdit(currentPosition() == 0 && !fix);
+}
+
+void View::showFixed(bool fix)
+{
     for (const char* name : {"AddNum", "AddFrase", "AddPic", "AddList", "AddText"})
         button(name)->setEnabled(!fix);
     for (int slot = 0; slot < s_.BoxCount; ++slot)
         Box(slot)->setLocked(fix);
     headNam_->setEnabled(!fix);
     button("SetPass")->setEnabled(!fix);
-    GetFormat();
-    s_.Editable = !fix;
-    s_.FormEdit = currentPosition() == 0 && !fix;
-    // A fixed karv undoes nothing.
-    showHistory();
 }
 
+// The boxes follow the box table, which every box command changes as a step, so as a rule
+// the controls read back what the table holds and nothing is written. What differs is read
+// into the karv through the door; a form value only where the box holds another than the one
+// it was given (a box keeps an empty list as one separator: that is no change by the user).
+// The window's size is the window's own: kept as no step and no change.
 void View::GetFormat()
 {
-    s_.FormWidth = storedTwips(outerWidth());
-    s_.FormHeight = storedTwips(outerHeight());
+    doc_.setFormSize(storedTwips(outerWidth()), storedTwips(outerHeight()));
     const bool formRow = currentPosition() == 0;
-    for (int b = 1; b <= s_.BoxCount; ++b) {
-        const DataBox* box = Box(b - 1);
-        karv::BoxFormat& f = s_.Format(b);
-        f.Header = box->Header();
-        f.Kind = box->BoxType() == karv::KindPhrase && box->Length() == karv::NumberBoxLength
-                     ? std::int16_t(karv::KindNumber)
-                     : static_cast<std::int16_t>(box->BoxType());
-        f.HeadPose = static_cast<std::int16_t>(box->HeadPose());
-        if (formRow)
-            f.FormValue = box->Data();
-        const QPointF at = boxPlace(b - 1);
-        f.Left = storedTwips(at.x());
-        f.Top = storedTwips(at.y());
-    }
+    runCommand(QStringLiteral("изменение формы"), [&](karv::KarvState& s) {
+        for (int b = 1; b <= s.BoxCount; ++b) {
+            const DataBox* box = Box(b - 1);
+            karv::BoxFormat f = s.Format(b);
+            f.Header = box->Header();
+            f.Kind = static_cast<std::int16_t>(boxKind(b));
+            f.HeadPose = static_cast<std::int16_t>(box->HeadPose());
+            if (formRow && box->Data() != given_.at(std::size_t(b - 1)))
+                f.FormValue = box->Data();
+            const QPointF at = boxPlace(b - 1);
+            f.Left = storedTwips(at.x());
+            f.Top = storedTwips(at.y());
+            if (!(f == s.Format(b)))
+                s.Format(b) = f;
+        }
+        return true;
+    });
 }
 
 void View::Locker_Click()
@@ -94,7 +103,7 @@ void View::SetPass_Click()
         }
     }
     if (typed.isEmpty()) {
-        s_.LockPass.clear();
+        doc_.setLockPass(QString());
     } else {
         // Without a hash the old lock stays: an unset lock must not pass for a new one.
         const std::optional<QString> hash = lockpass::hashPassword(typed);
@@ -103,10 +112,6 @@ void View::SetPass_Click()
                                Prompter::Buttons::Ok);
             return;
         }
-        s_.LockPass = *hash;
+        doc_.setLockPass(*hash);
     }
-    // The lock is no step, but the file saved last has another: no step of the history is
-    // the saved karv now.
-    history_->resetClean();
-    s_.Changed = true;
 }

@@ -5,6 +5,7 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <stdexcept>
@@ -53,7 +54,8 @@ void View::KarvList_Click()
     if (QListWidgetItem* it = karvList_->item(p); it && it->isHidden())
         it->setHidden(false);
     ShowEntry(p);
-    s_.FormEdit = p == 0 && s_.Editable;
+    doc_.setFormEdit(p == 0 && s_.Editable);
+    followState();
 }
 
 void View::freshList()
@@ -100,6 +102,7 @@ void View::ShowEntry(int p)
 bool View::fillBox(int slot, const QString& value, bool showing)
 {
     DataBox* box = Box(slot);
+    const auto given = qScopeGuard([&] { given_.at(std::size_t(slot)) = box->Data(); });
     try {
         if (showing)
             box->showData(value);
@@ -127,7 +130,7 @@ void View::Reset()
 {
     for (DataBox* box : boxes_)
         box->setLocked(false);
-    s_.reset();
+    doc_.replace([](karv::KarvState& s) { s.reset(); });
     showPictureFolder();
     Organize();
     TurnEdit(false);
@@ -138,7 +141,6 @@ void View::Reset()
     }
     selectPosition(0);
     clearHistory();
-    s_.Changed = false;
 }
 
 void View::Organize()
@@ -168,6 +170,7 @@ void View::applyFormat(int b)
     const bool number = f.Kind == karv::KindNumber;
     const int kind = number ? int(karv::KindPhrase) : int(f.Kind);
     const int length = number ? karv::NumberBoxLength : 0;
+    const auto given = qScopeGuard([&] { given_.at(std::size_t(b - 1)) = box->Data(); });
     try {
         box->ChangeAll(kind, f.Header, f.FormValue, f.HeadPose, length);
     } catch (const std::overflow_error&) {

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QUndoStack>
 
 #include "databox/databox.h"
 #include "karv/csvimport.h"
@@ -283,18 +282,13 @@ void View::mImport_Click()
     // held any more; it has never been saved, so no state of the history is a saved one.
     Reset();
     holdFile(QString());
-    {
-        const QScopedValueRollback<bool> quiet(quietSteps_, true);
-        csvimport::fillKarv(table, name, s_);
-        showCaption();
-        rebuildList();
-        Organize();
-        selectPosition(0);
-        freshList();
-    }
-    clearHistory();
-    history_->resetClean();
-    s_.Changed = true;
+    doc_.replace([&](karv::KarvState& s) { csvimport::fillKarv(table, name, s); });
+    showCaption();
+    rebuildList();
+    Organize();
+    selectPosition(0);
+    freshList();
+    doc_.markUnsaved();
     showCaption();
     tell(QStringLiteral("Импортировано из «%1»: полей %2, записей %3.")
              .arg(QFileInfo(*chosen).fileName())

@@ -1,5 +1,6 @@
-// The history of the karv's steps: the one door every change goes through, undo and redo,
-// the window shown again from the state, and the bound of what the history keeps.
+// The window's side of the karv's history: the one door every change goes through hands the
+// step to the document, the window shows the state again when a step is done, undone or
+// redone, and the menu "Правка" follows what undo and redo would do.
 
 #include "window/view.h"
 
@@ -11,7 +12,6 @@
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QUndoStack>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -19,68 +19,6 @@
 #include "databox/databox.h"
 #include "karv/karvchange.h"
 #include "layout/boxsteps.h"
-
-// One step of the history: what it altered, put back or done again on the state, after
-// which the window shows the state.
-class KarvStep : public QUndoCommand {
-public:
-    KarvStep(View* view, const QString& what, karvchange::Change change, bool typing)
-        : QUndoCommand(what), view_(view), change_(std::move(change)), typing_(typing),
-          bytes_(change_.bytes())
-    {
-    }
-
-    // Typing merges with the typing before it into the same cell.
-    int id() const override { return typing_ ? 1 : -1; }
-
-    bool mergeWith(const QUndoCommand* other) override
-    {
-        const auto* next = static_cast<const KarvStep*>(other);
-        if (dropped_ || !next->typing_ || next->text() != text()
-            || !karvchange::mergeTyping(change_, next->change_))
-            return false;
-        bytes_ = change_.bytes();
-        // Typed back to what it was: the step is no change and goes.
-        const bool back = change_.cells.empty()
-                              ? change_.format.front().before == change_.format.front().after
-                              : change_.cells.front().before == change_.cells.front().after;
-        setObsolete(back);
-        return true;
-    }
-
-    void undo() override
-    {
-        karvchange::apply(view_->s_, change_, karvchange::Direction::Undo);
-        view_->showState(change_, change_.shownBefore, true, nullptr);
-    }
-
-    void redo() override
-    {
-        // Pushed after it was done.
-        if (std::exchange(first_, false))
-            return;
-        karvchange::apply(view_->s_, change_, karvchange::Direction::Redo);
-        view_->showState(change_, change_.shownAfter, true, nullptr);
-    }
-
-    std::size_t bytes() const { return bytes_; }
-    bool dropped() const { return dropped_; }
-    // Lets go of what the step holds; it can no longer be undone.
-    void drop()
-    {
-        change_ = karvchange::Change();
-        bytes_ = sizeof(KarvStep);
-        dropped_ = true;
-    }
-
-private:
-    View* view_;
-    karvchange::Change change_;
-    bool typing_;
-    bool first_ = true;
-    bool dropped_ = false;
-    std::size_t bytes_;
-};
 
 namespace {
 
@@ -126,11 +64,6 @@ const QString RedoCaption = QStringLiteral("&Повторить");
 
 void View::buildHistory()
 {
-    history_ = new QUndoStack(this);
-    history_->setUndoLimit(HistorySteps);
-    connect(history_, &QUndoStack::indexChanged, this, &View::followHistory);
-    connect(history_, &QUndoStack::cleanChanged, this, &View::followHistory);
-
     auto* mEdit = new QMenu(QStringLiteral("П&равка"), this);
     mEdit->setObjectName(QStringLiteral("mEdit"));
     mEdit->menuAction()->setObjectName(QStringLiteral("mEditItem"));
@@ -145,34 +78,45 @@ void View::buildHistory()
     connect(redo, &QAction::triggered, this, &View::mRedo_Click);
     menuBar()->insertMenu(menu("mCounting")->menuAction(), mEdit);
     qApp->installEventFilter(new HistoryKeys(this));
-    followHistory();
+
+    // The window follows the document: the state shown after every step, the menu after
+    // every move of the history, the caption's mark after Changed.
+    connect(&doc_, &karv::KarvDocument::stepDone, this,
+            [this](const karvchange::Change& c, bool typing) {
+                if (typing)
+                    showList(c);
+                else
+                    showState(c, c.shownAfter, reselect_, true);
+            });
+    connect(&doc_, &karv::KarvDocument::stepUndone, this,
+            [this](const karvchange::Change& c) { showState(c, c.shownBefore, true, false); });
+    connect(&doc_, &karv::KarvDocument::stepRedone, this,
+            [this](const karvchange::Change& c) { showState(c, c.shownAfter, true, false); });
+    connect(&doc_, &karv::KarvDocument::historyChanged, this, &View::showHistory);
+    connect(&doc_, &karv::KarvDocument::changedChanged, this, &View::setWindowModified);
+    connect(&doc_, &karv::KarvDocument::nameChanged, this, &View::showCaption);
+    showHistory();
 }
 
 bool View::runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change)
 {
     const bool typing = std::exchange(typing_, false);
-    // What a step sets off joins it; a load or a new karv makes no steps.
-    if (inStep_ || quietSteps_)
-        return change(s_);
-    const QScopedValueRollback<bool> in(inStep_, true);
+    // What a step sets off joins it, as does what a load or a new karv runs.
+    if (doc_.running())
+        return doc_.run(what, change);
     const int shown = currentPosition();
     showAfter_.reset();
-    karvchange::Recorded r = karvchange::record(s_, change);
-    if (r.change.empty())
-        return r.result;
-    const bool reselect = showAfter_.has_value();
-    r.change.shownBefore = shown;
-    r.change.shownAfter = showAfter_.value_or(std::min<int>(shown, s_.EntryCount));
+    karv::KarvDocument::Placing place;
+    place.typing = typing;
+    place.shownBefore = shown;
+    place.shownAfter = [this, shown](const karv::KarvState& s) {
+        reselect_ = showAfter_.has_value();
+        return showAfter_.value_or(std::min<int>(shown, s.EntryCount));
+    };
+    const bool result = doc_.run(what, change, place);
     showAfter_.reset();
-    // Typing is shown by the box typed into already.
-    if (typing)
-        showList(r.change);
-    else
-        showState(r.change, r.change.shownAfter, reselect, &r.change);
-    history_->push(new KarvStep(this, what, std::move(r.change), typing));
-    boundHistory();
-    showHistory();
-    return r.result;
+    reselect_ = false;
+    return result;
 }
 
 bool View::boxShowsFormat(int b) const
@@ -189,8 +133,7 @@ bool View::boxShowsFormat(int b) const
 // from the state is touched: typing into a box leaves the box alone. `adopt`, when a step
 // is being done: a box laid out anew may keep its form value in its own form (an empty list
 // is one separator); the state and the step take that form.
-void View::showState(const karvchange::Change& c, int shown, bool reselect,
-                     karvchange::Change* adopt)
+void View::showState(const karvchange::Change& c, int shown, bool reselect, bool adopt)
 {
     const QScopedValueRollback<bool> quiet(showing_, true);
     if (c.formWidth || c.formHeight)
@@ -226,7 +169,7 @@ void View::showState(const karvchange::Change& c, int shown, bool reselect,
             applyFormat(b);
             chain = true;
             if (adopt && box->Data() != s_.Format(b).FormValue)
-                adoptFormValue(*adopt, b, box->Data());
+                doc_.settleFormValue(b, box->Data());
         }
         if (box->Font().Bold() != (b == s_.TitleBox))
             box->Font().setBold(b == s_.TitleBox);
@@ -262,17 +205,6 @@ void View::showState(const karvchange::Change& c, int shown, bool reselect,
     }
 }
 
-void View::adoptFormValue(karvchange::Change& c, int b, const QString& value)
-{
-    karv::BoxFormat& f = s_.Format(b);
-    auto it = std::find_if(c.format.begin(), c.format.end(),
-                           [b](const karvchange::Item<karv::BoxFormat>& i) { return i.index == b; });
-    if (it == c.format.end())
-        it = c.format.insert(c.format.end(), {b, f, f});
-    f.FormValue = value;
-    it->after.FormValue = value;
-}
-
 void View::showList(const karvchange::Change& c)
 {
     const QSignalBlocker blocker(karvList_);
@@ -298,79 +230,37 @@ void View::boxStep(int slot, const QString& what, const std::function<void()>& a
 
 bool View::canUndo() const
 {
-    const int i = history_->index();
-    return s_.Editable && i > 0
-           && !static_cast<const KarvStep*>(history_->command(i - 1))->dropped();
+    return doc_.canUndo();
 }
 
 bool View::canRedo() const
 {
-    return s_.Editable && history_->canRedo();
+    return doc_.canRedo();
 }
 
 void View::mUndo_Click()
 {
-    if (!canUndo())
-        return;
-    const QScopedValueRollback<bool> in(inStep_, true);
-    history_->undo();
-    showHistory();
+    doc_.undo();
 }
 
 void View::mRedo_Click()
 {
-    if (!canRedo())
-        return;
-    const QScopedValueRollback<bool> in(inStep_, true);
-    history_->redo();
-    showHistory();
+    doc_.redo();
 }
 
 void View::clearHistory()
 {
-    history_->clear();
-    followHistory();
+    doc_.clearHistory();
 }
 
 std::size_t View::historyBytes() const
 {
-    std::size_t n = 0;
-    for (int i = 0; i < history_->count(); ++i)
-        n += static_cast<const KarvStep*>(history_->command(i))->bytes();
-    return n;
+    return doc_.historyBytes();
 }
 
 std::size_t View::historyBudget() const
 {
-    return std::max(HistoryFloor, HistoryTimes * karvchange::stateBytes(s_));
-}
-
-// The newest step is always kept, however large.
-void View::boundHistory()
-{
-    std::size_t total = historyBytes();
-    if (total <= HistoryFloor)
-        return;
-    const std::size_t budget = historyBudget();
-    for (int i = 0; i + 1 < history_->index() && total > budget; ++i) {
-        auto* step = static_cast<KarvStep*>(const_cast<QUndoCommand*>(history_->command(i)));
-        if (step->dropped())
-            continue;
-        total -= step->bytes();
-        step->drop();
-        total += step->bytes();
-    }
-}
-
-void View::followHistory()
-{
-    if (!history_)
-        return;
-    s_.Changed = !history_->isClean();
-    // Setting the mark sets the caption again even when it stays.
-    if (isWindowModified() != s_.Changed)
-        setWindowModified(s_.Changed);
-    showHistory();
+    return doc_.historyBudget();
 }
 
 void View::showHistory()
@@ -384,9 +274,9 @@ void View::showHistory()
     undo->setEnabled(canBack);
     redo->setEnabled(canOn);
     const QString undoText =
-        canBack ? UndoCaption + QLatin1Char(' ') + history_->undoText() : UndoCaption;
+        canBack ? UndoCaption + QLatin1Char(' ') + doc_.undoText() : UndoCaption;
     const QString redoText =
-        canOn ? RedoCaption + QLatin1Char(' ') + history_->redoText() : RedoCaption;
+        canOn ? RedoCaption + QLatin1Char(' ') + doc_.redoText() : RedoCaption;
     if (undo->text() != undoText)
         undo->setText(undoText);
     if (redo->text() != redoText)

@@ -1,9 +1,11 @@
-// The window's keyboard: the shortcuts of the commands, shown beside them in the menus, the
-// Alt letters of the menu bar, and the modified mark of the caption.
+// The window's keyboard, part 1 of 5: the shortcuts of the commands, shown beside them in
+// the menus, and the Alt letters of the menu bar. The rest: window/access.cpp (the letters
+// of every item and button, the entry keys), window/viewkeys.* (a box's popup, box moves
+// and Ctrl+Tab by key), databox/virtualkey.* (Qt keys to the key codes a box reports) and
+// databox/keyplace.* (the letter a caption marks).
 
 #include "window/view.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -55,12 +57,4 @@ void View::buildKeys()
         b->setToolTip(QStringLiteral("%1 (%2)").arg(b->text(),
                                                   k.key.toString(QKeySequence::NativeText)));
     }
-
-    // The caption marks unsaved changes; commands set Changed in many places, so the mark
-    // follows it whenever the window has handled what there was to handle.
-    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
-        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (isWindowModified() != s_.Changed)
-                setWindowModified(s_.Changed);
-        });
 }

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTime>
-#include <QUndoStack>
 #include <utility>
 
 #include <limits>
@@ -106,14 +105,11 @@ View::View(QWidget* parent)
     Form_Load();
 }
 
-// A closed window holds its karv no longer; the history goes first: its steps point back at
-// the window.
+// A closed window holds its karv no longer; the document tells it nothing more.
 View::~View()
 {
     holdFile(QString());
-    QUndoStack* history = std::exchange(history_, nullptr);
-    history->disconnect(this);
-    delete history;
+    doc_.disconnect(this);
 }
 
 void View::setPrompter(std::unique_ptr<Prompter> prompter)
@@ -401,22 +397,45 @@ bool View::focusNextPrevChild(bool next)
 
 void View::Form_Load()
 {
-    for (int k = 1; k <= karv::MaxBoxes; ++k)
-        s_.OutOrder(k) = static_cast<std::int16_t>(k);
-    s_.ListBuffer.clear();
     random_.seed(static_cast<quint32>(QTime::currentTime().msecsSinceStartOfDay()));
-    s_.Editable = true;
-    s_.FormEdit = true;
-    s_.BoxCount = 0;
-    s_.TitleBox = karv::NoTitleBox;
-    s_.EntryCount = 0;
-    selectPosition(0);
-    // Picture paths resolve against this folder; its case is kept, since the file
+    // Picture paths resolve against the start folder; its case is kept, since the file
     // system may tell cases apart.
-    s_.StartDir = QDir::currentPath();
-    s_.Changed = false;
-    s_.KarvName = QStringLiteral("New");
+    const QString start = QDir::currentPath();
+    doc_.replace([&](karv::KarvState& s) {
+        for (int k = 1; k <= karv::MaxBoxes; ++k)
+            s.OutOrder(k) = static_cast<std::int16_t>(k);
+        s.ListBuffer.clear();
+        s.Editable = true;
+        s.FormEdit = true;
+        s.BoxCount = 0;
+        s.TitleBox = karv::NoTitleBox;
+        s.EntryCount = 0;
+        s.StartDir = start;
+        s.KarvName = QStringLiteral("New");
+    });
+    selectPosition(0);
     showCaption();
+}
+
+// As a load keeps them, the start folder, the search word and the list buffer stay the
+// window's.
+void View::open(const karv::KarvState& state)
+{
+    doc_.replace([&](karv::KarvState& s) {
+        const QString start = s.StartDir;
+        const QString word = s.SearchWord;
+        const QString buffer = s.ListBuffer;
+        s = state;
+        s.StartDir = start;
+        s.SearchWord = word;
+        s.ListBuffer = buffer;
+    });
+    showPictureFolder();
+    showCaption();
+    rebuildList();
+    Organize();
+    showFixed(!s_.Editable);
+    selectPosition(0);
 }
 
 // The mark of unsaved changes stands after the caption; a "[*]" in the name is no mark.

@@ -16,6 +16,7 @@
 
 #include "coder/coder.h"
 #include "karv/fileguard.h"
+#include "karv/karvdocument.h"
 #include "karv/karvreplace.h"
 #include "karv/karvstate.h"
 #include "window/prompter.h"
@@ -36,7 +37,6 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QUndoStack;
 namespace karvchange {
 struct Change;
 }
@@ -50,8 +50,14 @@ public:
     explicit View(QWidget* parent = nullptr);
     ~View() override;
 
-    karv::KarvState& state() { return s_; }
+    // The karv, read-only: every change goes through the document.
     const karv::KarvState& state() const { return s_; }
+    karv::KarvDocument& document() { return doc_; }
+    const karv::KarvDocument& document() const { return doc_; }
+    // Replaces the karv by `state` and shows it, as a load does but without a file, and
+    // fixed or not as the state says: a karv made in memory (tests, benchmarks). The history
+    // starts anew, the karv counting as saved.
+    void open(const karv::KarvState& state);
 
     // The seam for every modal question; the view owns it.
     Prompter& prompter() { return *prompter_; }
@@ -196,7 +202,7 @@ public:
     bool runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change);
 
     // The history of the steps: "Отменить" and "Повторить" of the menu "Правка".
-    QUndoStack* history() const { return history_; }
+    const karv::KarvDocument* history() const { return &doc_; }
     void mUndo_Click();
     void mRedo_Click();
     // What the history holds on to, in bytes (every character of its texts counted, shared
@@ -205,9 +211,9 @@ public:
     // most HistorySteps steps are kept.
     std::size_t historyBytes() const;
     std::size_t historyBudget() const;
-    static constexpr std::size_t HistoryTimes = 4;
-    static constexpr std::size_t HistoryFloor = std::size_t(4) << 20;
-    static constexpr int HistorySteps = 10000;
+    static constexpr std::size_t HistoryTimes = karv::KarvDocument::HistoryTimes;
+    static constexpr std::size_t HistoryFloor = karv::KarvDocument::HistoryFloor;
+    static constexpr int HistorySteps = karv::KarvDocument::HistorySteps;
     // True when "Отменить" and "Повторить" would do something now.
     bool canUndo() const;
     bool canRedo() const;
@@ -257,26 +263,21 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    friend class KarvStep;
     void buildControls();
     void buildHistory();
+    // The controls that fixing locks follow whether the karv is fixed.
+    void showFixed(bool fix);
     // Shows the state after a step or its undo: the boxes as the box table has them, the
     // entry list, and list position `shown`; `c` tells what the step altered.
     // `reselect`: the position is shown anew even where it is the one shown. `adopt`: see
     // history.cpp.
-    void showState(const karvchange::Change& c, int shown, bool reselect,
-                   karvchange::Change* adopt);
-    void adoptFormValue(karvchange::Change& c, int b, const QString& value);
+    void showState(const karvchange::Change& c, int shown, bool reselect, bool adopt);
     // The entry list's texts after typing `c`, which may have changed the title of an entry.
     void showList(const karvchange::Change& c);
     // The box control of number b shows the kind, header and header position of its record.
     bool boxShowsFormat(int b) const;
-    // Changed and the caption's mark follow the history, and so do the two commands.
-    void followHistory();
     // The two commands: enabled when they can act, their captions naming the step.
     void showHistory();
-    // Lets go of the oldest steps while the history holds more than HistoryBudget.
-    void boundHistory();
     // A list box command: `act` changes the box in `slot` itself, quietly, and the value it
     // leaves is stored as the step `what`.
     void boxStep(int slot, const QString& what, const std::function<void()>& act);
@@ -334,7 +335,9 @@ private:
     int boxKind(int b) const;
     std::vector<int> boxKinds() const;
 
-    karv::KarvState s_;
+    // The document owns the karv; the window reads it through s_.
+    karv::KarvDocument doc_;
+    const karv::KarvState& s_ = doc_.state();
     std::unique_ptr<Prompter> prompter_;
     QRandomGenerator random_;
     Coder cod_;   // the encoder of the karv file
@@ -345,6 +348,8 @@ private:
     QPushButton* defaultButton_ = nullptr;
     std::array<DataBox*, karv::MaxBoxes> boxes_{};
     std::array<QPointF, karv::MaxBoxes> boxAt_{};
+    // The value each box was last given to show, in the form the box keeps it.
+    std::array<QString, karv::MaxBoxes> given_{};
 
     // The name the karv file dialog offers at its next showing.
     QString filesName_ = QStringLiteral("*.karv");
@@ -372,17 +377,14 @@ private:
     bool filtered_ = false;
     QString csvName_ = QStringLiteral("*.csv");
 
-    QUndoStack* history_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
-    // True while a step runs, so that what it sets off joins it.
-    bool inStep_ = false;
     // True while the next step is typing, which merges with the typing before it.
     bool typing_ = false;
-    // True while a load or a new karv runs, whose changes are no steps.
-    bool quietSteps_ = false;
-    // The list position a step shows afterwards, where it is not the one shown before.
+    // The list position a step shows afterwards, where it is not the one shown before, and
+    // whether the step done is shown anew for it.
     std::optional<int> showAfter_;
+    bool reselect_ = false;
 
     // The keyboard, the status bar, the focus mark and the guide (access.cpp).
     void buildAccess();

@@ -9,6 +9,7 @@
 
 #include "databox/databox.h"
 #include "window/view.h"
+#include "support/karvbuilder.h"
 #include "support/viewfixture.h"
 
 using viewtest::Window;
@@ -58,7 +59,7 @@ void TestBoxCommands::firstBox()
     Window w;
     w.click("AddKarv");
     w.list()->setCurrentRow(0);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.click(button);
     const karv::KarvState& s = w.view.state();
     DataBox* box = w.box(0);
@@ -165,7 +166,8 @@ void TestBoxCommands::pictureHeader()
     QFETCH(QString, head);
     QFETCH(QString, header);
     Window w;
-    w.view.state().KarvName = karvName;
+    w.ask->strings.enqueue(karvName);
+    w.view.mNaming_Click();
     w.view.HeadNam()->setText(head);
     w.click("AddPic");
     QCOMPARE(w.box(0)->Header(), header);
@@ -201,12 +203,11 @@ void TestBoxCommands::titleOnlyOnTheFirstBox()
 void TestBoxCommands::boldOnlyOnTheTitleBox()
 {
     Window w;
-    karv::KarvState& s = w.view.state();
-    s.Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 2300, 1000};
-    s.Format(2) = {karv::KindPhrase, QStringLiteral("Город"), 1, QString(), 2300, 2000};
-    s.BoxCount = 2;
-    s.TitleBox = 2;
-    w.view.Organize();
+    const karv::KarvState& s = w.view.state();
+    w.view.open(karvtest::KarvBuilder()
+                    .box(karv::KindPhrase, QStringLiteral("Имя"), 2300, 1000)
+                    .box(karv::KindPhrase, QStringLiteral("Город"), 2300, 2000)
+                    .title(2));
     QVERIFY(w.box(1)->Font().Bold());
     w.view.Reset();
     w.click("AddList");
@@ -223,7 +224,7 @@ void TestBoxCommands::limitOfFortyNine()
     for (int i = 0; i < 49; ++i)
         w.click(buttons[i % 5]);
     QCOMPARE(w.view.state().BoxCount, 49);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     const QString before = w.box(49)->Header();
     for (const QString& b : buttons)
         w.click(b);

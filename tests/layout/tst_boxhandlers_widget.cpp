@@ -53,7 +53,7 @@ void TestBoxHandlers::typingIntoTitleBoxRewritesItem()
     Window w;
     w.build(8);
     w.list()->setCurrentRow(7);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.fras(0)->selectAll();
     typeText(w.fras(0), QStringLiteral("Пётр"));
     QCOMPARE(w.list()->item(7)->text(), QStringLiteral("007 Пётр"));

@@ -70,7 +70,7 @@ void TestBoxMenu::currentKindDoesNothing()
     Window w;
     w.add({button});
     w.box(0)->setData(QStringLiteral("x"));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     const int length = w.box(0)->Length();
     w.rightClick(0, choice);
     QVERIFY(!w.view.state().Changed);
@@ -106,7 +106,7 @@ void TestBoxMenu::retype()
     const int pose = w.box(1)->HeadPose();
     const QPointF place = w.view.boxPlace(1);
     w.view.HeadNam()->setText(QStringLiteral("образец"));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.rightClick(1, QStringLiteral("mTyp(%1)").arg(kind));
     const karv::KarvState& s = w.view.state();
     QCOMPARE(w.box(1)->BoxType(), kind);
@@ -153,7 +153,7 @@ void TestBoxMenu::retypingAListAsks()
     w.list()->setCurrentRow(0);
     w.view.HeadNam()->setText(QStringLiteral("Слово"));
     const QString formValue = w.view.state().Format(1).FormValue;
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.ask->answers.enqueue(yes ? Prompter::Answer::Yes : Prompter::Answer::No);
     w.rightClick(0, QStringLiteral("mTyp(1)"));
     QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Это уничтожит элементы списка. Выполнить?")});
@@ -197,7 +197,7 @@ void TestBoxMenu::headerPosition()
 {
     Window w;
     w.add({"AddText"});
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     const QSize before = w.box(0)->size();
     w.rightClick(0, QStringLiteral("mPos(5)"));
     QCOMPARE(w.box(0)->HeadPose(), 5);
@@ -211,7 +211,7 @@ void TestBoxMenu::titleBoxFromBothMenus()
 {
     Window w;
     w.threeBoxes();
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.rightClick(2, QStringLiteral("mFront"));
     QCOMPARE(w.view.state().TitleBox, 3);
     QCOMPARE(w.bolds(3), (QList<bool>{false, false, true}));
@@ -220,7 +220,7 @@ void TestBoxMenu::titleBoxFromBothMenus()
 
     // While entering data the title menu alone is offered, for every kind.
     w.list()->setCurrentRow(1);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.rightClick(1, QStringLiteral("mFront2"));
     QCOMPARE(w.lastPopup(), w.view.menu("mMisk"));
     QCOMPARE(w.view.state().TitleBox, 2);
@@ -239,7 +239,7 @@ void TestBoxMenu::refreshHeader()
     Window w;
     w.add({"AddFrase"});
     w.view.HeadNam()->setText(QStringLiteral("Фамилия"));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.rightClick(0, QStringLiteral("mRenew"));
     QCOMPARE(w.box(0)->Header(), QStringLiteral("Фамилия"));
     QVERIFY(w.view.state().Changed);
@@ -259,7 +259,7 @@ void TestBoxMenu::removeFirstOfThree()
     w.box(1)->setData(QStringLiteral("form two"));
     const QPointF second = w.view.boxPlace(1);
     const QPointF third = w.view.boxPlace(2);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
 
     w.rightClick(0, QStringLiteral("mDelBox"));
     const karv::KarvState& s = w.view.state();

@@ -36,7 +36,7 @@ void TestBoxMouse::grabAndDropOnTheWindow()
 {
     Window w;
     w.add({"AddFrase"});
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.view.Box_MouseDown(0, 1, 0, 120.4f, 60.5f);
     QCOMPARE(w.view.state().GrabX, 120);
     QCOMPARE(w.view.state().GrabY, 60);
@@ -78,7 +78,7 @@ void TestBoxMouse::realMouseDragsAndDrops()
 {
     Window w;
     w.add({"AddFrase", "AddList"});
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     const QSize size = w.box(0)->size();
     w.ask->drops.enqueue({w.client(), QPoint(w.px(5000), w.px(3000))});
     w.mouse(QEvent::MouseButtonPress, 0, {6, 4}, Qt::LeftButton, Qt::LeftButton);
@@ -110,7 +110,7 @@ void TestBoxMouse::dropOnABox()
     w.add({"AddFrase", "AddText"});
     w.view.moveBox(0, 3000, 1500);
     w.view.moveBox(1, 5000, 4000);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     const QPointF at = w.view.boxPlace(target);
     w.ask->drops.enqueue({w.box(target), QPoint(w.px(300), w.px(450))});
     w.mouse(QEvent::MouseButtonPress, 0, {2, 1}, Qt::LeftButton, Qt::LeftButton);
@@ -127,7 +127,7 @@ void TestBoxMouse::dropOnAnotherControlLeavesTheBox()
     Window w;
     w.add({"AddFrase"});
     w.view.moveBox(0, 3000, 1500);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     // The toolkit hands a drop over the entry list or a button to the client behind them.
     const QPoint overList = w.list()->geometry().center();
     const QPoint overButton = w.button("Locker")->geometry().center();
@@ -265,11 +265,12 @@ void TestBoxMouse::doubleClickFillsAPicture()
     Window w;
     w.add({button});
     w.click("AddKarv");
-    w.view.state().KarvName = QStringLiteral("Кошки");
+    w.ask->strings.enqueue(QStringLiteral("Кошки"));
+    w.view.mNaming_Click();
     w.view.HeadNam()->setText(QStringLiteral("cat.bmp"));
     if (fixed)
         w.click("Locker");
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     const QString before = w.box(0)->Data();
     w.mouse(QEvent::MouseButtonDblClick, 0, {2, 2}, Qt::LeftButton, Qt::LeftButton);
     const karv::KarvState& s = w.view.state();

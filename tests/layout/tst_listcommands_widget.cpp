@@ -58,7 +58,7 @@ void TestListCommands::insert()
     w.box(1)->setData(packed({"a", "b", "c"}));
     w.lis(1)->setCurrentRow(current);
     w.view.HeadNam()->setText(QStringLiteral("new"));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.choose(1, QStringLiteral("mInsert"));
     QCOMPARE(w.itemsOf(1), items);
     QCOMPARE(w.view.state().Format(2).FormValue, packed(items));
@@ -87,7 +87,7 @@ void TestListCommands::addN()
     QFETCH(bool, changed);
     Window w;
     w.box(1)->setData(packed({"x"}));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.ask->strings.enqueue(answer);
     w.choose(1, QStringLiteral("mAddN"));
     QCOMPARE(w.ask->requests.size(), 1);
@@ -103,7 +103,7 @@ void TestListCommands::addNRefusesMoreThanAListHolds()
 {
     Window w;
     w.box(1)->setData(packed({"x", "y"}));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     for (const QString& answer : {QStringLiteral("32766"), QStringLiteral("40000")}) {
         w.ask->strings.enqueue(answer);
         w.choose(1, QStringLiteral("mAddN"));
@@ -138,7 +138,7 @@ void TestListCommands::addNIsOneQuickChange()
     if (entry)
         w.click("AddKarv");
     const karv::KarvState& s = w.view.state();
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.ask->strings.enqueue(QStringLiteral("32000"));
     int changes = 0;
     QObject::connect(w.box(1), &DataBox::Change, [&changes] { ++changes; });
@@ -179,7 +179,7 @@ void TestListCommands::deleteSelected()
     w.lis(1)->clearSelection();
     w.lis(1)->item(1)->setSelected(true);
     w.lis(1)->item(3)->setSelected(true);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.choose(1, QStringLiteral("mDelItems"));
     QCOMPARE(w.itemsOf(1), (QStringList{"a", "c", "e"}));
     QCOMPARE(w.view.state().Format(2).FormValue, packed({"a", "c", "e"}));
@@ -192,7 +192,7 @@ void TestListCommands::copyAndPaste()
     Window w;
     w.box(1)->setData(packed({"a", "b"}));
     w.box(2)->setData(packed({"z"}));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.choose(1, QStringLiteral("mCopyList"));
     QCOMPARE(w.view.state().ListBuffer, packed({"a", "b"}));
     QVERIFY(!w.view.state().Changed);
@@ -211,7 +211,7 @@ void TestListCommands::pasteBeforeAnyCopy()
 {
     Window w;
     w.box(1)->setData(packed({"a"}));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.choose(1, QStringLiteral("mPasteList"));
     QCOMPARE(w.itemsOf(1), QStringList{"a"});
     QVERIFY(!w.view.state().Changed);

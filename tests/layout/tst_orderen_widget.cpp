@@ -339,7 +339,7 @@ void TestOrderen::orderCommandAppliesOrderAndTabs()
         w.view.HeadNam()->setText(QString::fromUtf8(head));
         w.click(QStringLiteral("AddFrase"));
     }
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     // The same order again is no change.
     w.view.mBoxOrder_Click();
     QCOMPARE(w.ask->orderRequests.last(), Headers);

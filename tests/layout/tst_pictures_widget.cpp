@@ -59,25 +59,20 @@ struct Window : Tree, layouttest::Window {
     Window()
     {
         view.Reset();
-        s().KarvName = Name;
-        s().BoxCount = 2;
-        s().Format(1) = {karv::KindPhrase, QStringLiteral("Заглавие"), 1, QString(), 2300, 1000};
-        s().Format(2) = {karv::KindPicture, QStringLiteral("Обложка"), 11, QString(), 5000, 1000};
-        s().TitleBox = 1;
-        view.Organize();
+        karvtest::KarvBuilder k;
+        k.name(Name)
+            .box(karv::KindPhrase, QStringLiteral("Заглавие"), 2300, 1000)
+            .box(karv::KindPicture, QStringLiteral("Обложка"), 5000, 1000, 11)
+            .title(1);
         const QString titles[] = {QStringLiteral("Война и мир"), QStringLiteral("Мастер и Маргарита")};
         const QString covers[] = {QStringLiteral(".\\Книги\\war.png"), QStringLiteral(".\\Книги\\master.png")};
-        for (int p = 1; p <= 2; ++p) {
-            karv::insertEntryAfter(s(), p - 1);
-            s().Values(p, 1) = titles[p - 1];
-            s().Values(p, 2) = covers[p - 1];
-        }
-        view.rebuildList();
+        for (int p = 1; p <= 2; ++p)
+            k.entry({titles[p - 1], covers[p - 1]});
+        view.open(k);
         view.selectPosition(1);
-        s().Changed = false;
     }
 
-    karv::KarvState& s() { return view.state(); }
+    const karv::KarvState& s() { return view.state(); }
     QLabel* pic() { return box(1)->findChild<QLabel*>(QStringLiteral("Pic")); }
     QString description() { return QAccessible::queryAccessibleInterface(pic())->text(QAccessible::Description); }
     QString cover(int p) { return s().Values(s().EntryOrder(p), 2); }
@@ -188,7 +183,7 @@ void TestPictures::choosingCopiesAndStoresTheValue()
         w.ask->fileRequests.clear();
     }
     w.view.selectPosition(position);
-    w.s().Changed = false;
+    w.view.document().markSaved();
     const QString source = w.picture(QStringLiteral("elsewhere/обложка 1.png"), 20, 10);
     w.choose(source);
 
@@ -440,7 +435,7 @@ void TestPictures::renamingOffersToRenameTheFolder()
     // A karv whose pictures hold no value of the old name asks nothing.
     w.ask->messages.clear();
     for (int p = 1; p <= 2; ++p)
-        w.s().Values(w.s().EntryOrder(p), 2).clear();
+        doortest::store(w.view, p, 2, QString());
     w.ask->strings.enqueue(QStringLiteral("Ещё"));
     w.view.mNaming_Click();
     QVERIFY(w.ask->messages.isEmpty());

@@ -32,30 +32,22 @@ struct Window : foldertest::InFolder, viewtest::Window {
         makeKarv({QStringLiteral("Анна"), QStringLiteral("Борис"), QString()});
     }
 
-    karv::KarvState& s() { return view.state(); }
+    const karv::KarvState& s() { return view.state(); }
     void trigger(const char* name) { view.menuItem(name)->trigger(); }
 
     void makeKarv(const QStringList& titles, bool titled = true)
     {
         view.Reset();
-        s().BoxCount = 4;
-        s().Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 2400, 1200};
-        s().Format(2) = {karv::KindList, QStringLiteral("Дети"), 1, QString(), 5400, 1200};
-        s().Format(3) = {karv::KindText, QStringLiteral("Заметки"), 1, QString(), 2400, 2400};
-        s().Format(4) = {karv::KindPicture, QStringLiteral("Фото"), 1, QString(), 5400, 3600};
-        s().TitleBox = static_cast<std::int16_t>(titled ? 1 : karv::NoTitleBox);
-        view.Organize();
-        for (const QString& title : titles) {
-            const int p = karv::insertEntryAfter(s(), s().EntryCount);
-            const int row = s().EntryOrder(p);
-            s().Values(row, 1) = title;
-            s().Values(row, 2) = QString(Sep) + "Оля" + Sep + "Петя";
-            s().Values(row, 3) = QStringLiteral("строка 1\r\nстрока 2");
-            s().Values(row, 4) = QStringLiteral(".\\New\\cat.bmp");
-        }
-        view.rebuildList();
-        view.selectPosition(0);
-        s().Changed = false;
+        karvtest::KarvBuilder k;
+        k.box(karv::KindPhrase, QStringLiteral("Имя"), 2400, 1200)
+            .box(karv::KindList, QStringLiteral("Дети"), 5400, 1200)
+            .box(karv::KindText, QStringLiteral("Заметки"), 2400, 2400)
+            .box(karv::KindPicture, QStringLiteral("Фото"), 5400, 3600)
+            .title(titled ? 1 : karv::NoTitleBox);
+        for (const QString& title : titles)
+            k.entry({title, QString(Sep) + "Оля" + Sep + "Петя",
+                     QStringLiteral("строка 1\r\nстрока 2"), QStringLiteral(".\\New\\cat.bmp")});
+        view.open(k);
     }
 
     QStringList fileLines(const QString& name)
@@ -131,7 +123,7 @@ void TestOutputCommands::outputsWriteThroughTheDialog()
 
     Window w;
     w.view.selectPosition(position);
-    w.s().Changed = false;
+    w.view.document().markSaved();
     w.ask->fields.enqueue(QList<int>{0, 1, 2, 3});
     w.ask->files.enqueue(w.path(QStringLiteral("out.txt")));
     w.trigger(command.toLatin1().constData());
@@ -192,9 +184,7 @@ void TestOutputCommands::closedDialogsWriteNothing()
 void TestOutputCommands::fieldsDialogListsTheHeadersInOutputOrder()
 {
     Window w;
-    const int order[] = {3, 1, 4, 2};
-    for (int k = 1; k <= 4; ++k)
-        w.s().OutOrder(k) = static_cast<std::int16_t>(order[k - 1]);
+    doortest::order(w.view, {3, 1, 4, 2});
     // Lines 0 and 3 stand for output positions 1 and 4: the boxes Заметки and Дети.
     w.ask->fields.enqueue(QList<int>{3, 0});
     w.ask->files.enqueue(w.path(QStringLiteral("long.txt")));
@@ -273,7 +263,7 @@ void TestOutputCommands::failedWriteKeepsTheOldFile()
 void TestOutputCommands::unwritableCharacterIsNamedBeforeAnyFile()
 {
     Window w;
-    w.s().Values(w.s().EntryOrder(2), 3) = QStringLiteral("галочка ✓");
+    doortest::store(w.view, 2, 3, QStringLiteral("галочка ✓"));
     w.ask->fields.enqueue(QList<int>{2});
     w.trigger("mLongList");
     QVERIFY(w.ask->fileRequests.isEmpty());
@@ -389,7 +379,7 @@ void TestOutputCommands::find()
 
     Window w;
     w.view.selectPosition(from);
-    w.s().SearchWord = QStringLiteral("прежнее");
+    w.view.document().setSearchWord(QStringLiteral("прежнее"));
     w.ask->strings.enqueue(typed);
     w.click(QStringLiteral("Find"));
     QCOMPARE(w.ask->requests.size(), 1);
@@ -415,7 +405,7 @@ void TestOutputCommands::retypedListReadsAlikeEverywhere()
     w.view.Box(1)->setData(QStringLiteral("Masha"));
     w.view.selectPosition(0);
     w.view.HeadNam()->setText(QString());
-    w.s().MenuBox = 1;
+    w.view.document().setMenuBox(1);
     w.view.mTyp_Click(karv::KindList);
     w.view.selectPosition(1);
     QCOMPARE(w.s().Values(1, 2), QStringLiteral("Masha"));

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "window/view.h"
+#include "support/karvbuilder.h"
 #include "support/scriptedprompter.h"
+#include "support/throughdoor.h"
 
 namespace foldertest {
 
@@ -48,7 +50,10 @@ struct FolderWindow : InFolder {
     // The window goes before the folder stops being current.
     ~FolderWindow() { view.reset(); }
 
-    karv::KarvState& s() { return view->state(); }
+    const karv::KarvState& s() { return view->state(); }
+    // Through the door: a value stored as typing stores it, the name alone changed.
+    bool store(int p, int b, const QString& value) { return doortest::store(*view, p, b, value); }
+    void rename(const QString& name) { doortest::rename(*view, name); }
 };
 
 } // namespace foldertest

@@ -14,7 +14,9 @@
 #include "databox/databox.h"
 #include "window/view.h"
 #include "support/boxfixture.h"
+#include "support/karvbuilder.h"
 #include "support/scriptedprompter.h"
+#include "support/throughdoor.h"
 
 namespace viewtest {
 

@@ -52,22 +52,17 @@ struct Window : foldertest::FolderWindow<WanderingPrompter> {
     void makeKarv(const QStringList& pictures = {QStringLiteral(".\\Old\\cat.bmp"), QString()})
     {
         view->Reset();
-        s().KarvName = QStringLiteral("Old");
-        s().BoxCount = 2;
-        s().Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 200, 1200};
-        s().Format(2) = {karv::KindPicture, QStringLiteral("Фото"), 1, QString(), 3000, 1200};
-        s().TitleBox = 1;
-        view->Organize();
+        karvtest::KarvBuilder k;
+        k.name(QStringLiteral("Old"))
+            .box(karv::KindPhrase, QStringLiteral("Имя"), 200, 1200)
+            .box(karv::KindPicture, QStringLiteral("Фото"), 3000, 1200)
+            .title(1);
         const QStringList names = {QStringLiteral("Анна"), QStringLiteral("Борис"),
                                    QStringLiteral("Вера")};
-        for (int p = 1; p <= pictures.size(); ++p) {
-            karv::insertEntryAfter(s(), p - 1);
-            s().Values(p, 1) = names.at(p - 1);
-            s().Values(p, 2) = pictures.at(p - 1);
-        }
-        view->rebuildList();
-        view->selectPosition(0);
-        s().Changed = true;
+        for (int p = 1; p <= pictures.size(); ++p)
+            k.entry({names.at(p - 1), pictures.at(p - 1)});
+        view->open(k);
+        view->document().markUnsaved();
     }
 
     // Saves through the dialog into `name`; the karv is then unchanged.
@@ -84,7 +79,8 @@ struct Window : foldertest::FolderWindow<WanderingPrompter> {
     {
         const QChar sep(11);
         view->Reset();
-        s().KarvName = QStringLiteral("Книги \"редкие\", 2-е");
+        karvtest::KarvBuilder k;
+        k.name(QStringLiteral("Книги \"редкие\", 2-е"));
         const struct {
             int kind;
             const char* header;
@@ -98,31 +94,25 @@ struct Window : foldertest::FolderWindow<WanderingPrompter> {
             {karv::KindList, "Авторы", 9, QString(sep) + "Пушкин" + sep + sep + " Гоголь, Н. В. "},
             {karv::KindNumber, "Год", 3, QStringLiteral("1837")},
         };
+        int n = 0;
         for (const auto& b : boxes) {
-            const int n = ++s().BoxCount;
-            s().Format(n) = {static_cast<std::int16_t>(b.kind), QString::fromUtf8(b.header),
-                             static_cast<std::int16_t>(b.pose), b.form,
-                             static_cast<std::int16_t>(300 + 1200 * ((n - 1) % 3)),
-                             static_cast<std::int16_t>(1000 + 2400 * ((n - 1) / 3))};
+            k.box(b.kind, QString::fromUtf8(b.header), 300 + 1200 * (n % 3), 1000 + 2400 * (n / 3),
+                  b.pose, b.form);
+            ++n;
         }
-        s().TitleBox = 2;
-        const int order[] = {6, 1, 5, 2, 4, 3};
-        for (int k = 1; k <= 6; ++k)
-            s().OutOrder(k) = static_cast<std::int16_t>(order[k - 1]);
-        s().LockPass = *lockpass::hashPassword(QStringLiteral("ключ"));
-        view->Organize();
+        k.title(2).order({6, 1, 5, 2, 4, 3}).lock(*lockpass::hashPassword(QStringLiteral("ключ")));
         const QStringList texts = {
             QStringLiteral("  Ёлка, \"зелёная\"\t"),
             QStringLiteral("\r\n\tотступ, \"и\" (скобки)  \r\n"),
             QString(sep),
         };
         for (int p = 1; p <= 3; ++p) {
-            karv::insertEntryAfter(s(), p - 1);
-            s().Values(p, 2) = texts.at(p - 1);
-            s().Values(p, 3) = texts.at(3 - p);
-            s().Values(p, 5) = QString(sep) + texts.at(p - 1);
+            k.entry();
+            k.value(p, 2) = texts.at(p - 1);
+            k.value(p, 3) = texts.at(3 - p);
+            k.value(p, 5) = QString(sep) + texts.at(p - 1);
         }
-        view->rebuildList();
+        view->open(k);
         for (int p = 3; p >= 0; --p)
             view->selectPosition(p);
     }
@@ -181,13 +171,13 @@ void TestCommands::unsavedChangesPrompt()
     Window w;
     w.makeKarv();
     if (outcome == Unchanged)
-        w.s().Changed = false;
+        w.view->document().markSaved();
     if (outcome == Saves)
-        w.s().KarvPath = w.path(QStringLiteral("saved.karv"));
+        w.view->document().setKarvPath(w.path(QStringLiteral("saved.karv")));
     if (outcome == WriteFails) {
         QFile plain(w.path(QStringLiteral("plain")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
-        w.s().KarvPath = w.path(QStringLiteral("plain/saved.karv"));
+        w.view->document().setKarvPath(w.path(QStringLiteral("plain/saved.karv")));
     }
     w.ask->answers.enqueue(Answer(answer));
     const QString target = w.s().KarvPath;
@@ -244,8 +234,7 @@ void TestCommands::saveAsBeepsThenSaveReports()
     QVERIFY(!w.s().Changed);
     QCOMPARE(contentOf(file), *karvfile::writeKarv(w.s(), Coder()));
 
-    w.s().Values(1, 1) = QStringLiteral("Алла");
-    w.s().Changed = true;
+    w.store(1, 1, QStringLiteral("Алла"));
     w.view->mSave_Click();
     QCOMPARE(w.ask->fileRequests.size(), 1);
     QCOMPARE(w.ask->texts(), QStringList{Saved});
@@ -262,7 +251,7 @@ void TestCommands::loadGivesAFixedKarvAndSaveAsksWhere()
 {
     Window w;
     w.makeKarv();
-    w.s().KarvName = QStringLiteral("Звери");
+    w.rename(QStringLiteral("Звери"));
     w.saveAs(QStringLiteral("звери.karv"));
 
     Window other;
@@ -287,7 +276,7 @@ void TestCommands::loadGivesAFixedKarvAndSaveAsksWhere()
     QVERIFY(!other.view->button("AddFrase")->isEnabled());
 
     // A loaded karv has no file of its own: saving asks where, offering the loaded name.
-    other.s().Changed = true;
+    other.view->document().markUnsaved();
     other.view->mSave_Click();
     QCOMPARE(other.ask->fileRequests.size(), 2);
     QVERIFY(other.ask->fileRequests.at(1).save);
@@ -327,7 +316,7 @@ void TestCommands::namingMovesPicturePaths()
 {
     Window w;
     w.makeKarv({QStringLiteral(".\\Old\\cat.bmp"), QString(), QStringLiteral("dog.bmp")});
-    w.s().Changed = false;
+    w.view->document().markSaved();
     w.ask->strings.enqueue(QStringLiteral("New"));
     w.view->mNaming_Click();
     QCOMPARE(w.s().KarvName, QStringLiteral("New"));
@@ -344,8 +333,8 @@ void TestCommands::newKarvAsksForItsName()
 {
     Window w;
     w.makeKarv();
-    w.s().Changed = false;
-    w.s().KarvPath = w.path(QStringLiteral("x.karv"));
+    w.view->document().markSaved();
+    w.view->document().setKarvPath(w.path(QStringLiteral("x.karv")));
     w.ask->strings.enqueue(QStringLiteral("Книги"));
     w.view->mNew_Click();
     QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Как назвать карв?")});
@@ -454,8 +443,7 @@ void TestCommands::failedWriteKeepsThePreviousFile()
     const QString file = w.path(QStringLiteral("k.karv"));
     const QByteArray previous = contentOf(file);
     const QStringList filesBefore = QDir(w.dir.path()).entryList(QDir::Files);
-    w.s().Values(1, 1) = QString(20000, QChar(u'ж'));
-    w.s().Changed = true;
+    w.store(1, 1, QString(20000, QChar(u'ж')));
 
     if (sizeLimit) {
         const filetest::FileSizeLimit limit(4096);
@@ -489,8 +477,7 @@ void TestCommands::uncarriedCharacterRefusesTheSave()
     w.saveAs(QStringLiteral("k.karv"));
     const QString file = w.path(QStringLiteral("k.karv"));
     const QByteArray previous = contentOf(file);
-    w.s().Values(2, 1) = QStringLiteral("Борис Ω");
-    w.s().Changed = true;
+    w.store(2, 1, QStringLiteral("Борис Ω"));
     w.view->mSave_Click();
     QCOMPARE(w.ask->texts(),
              QStringList{QStringLiteral("Запись 2, поле «Имя»: символ «Ω» (U+03A9) нельзя "

@@ -66,7 +66,7 @@ void TestEditMode::fixAndUnfixWithoutPassword()
 {
     Window w;
     w.click("AddFrase");
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.click("Locker");
     const karv::KarvState& s = w.view.state();
     QVERIFY(!s.Editable);
@@ -132,7 +132,7 @@ void TestEditMode::unfixWithPassword()
 void TestEditMode::passwordIsKeptOnlyAsHash()
 {
     Window w;
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
     w.click("SetPass");
@@ -186,7 +186,7 @@ void TestEditMode::newPasswordAskedTwice()
     w.click("SetPass");
     const QString old = w.view.state().LockPass;
     QVERIFY(lockpass::verify(QStringLiteral("old"), old));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.ask->requests.clear();
 
     w.ask->strings.enqueue(first);

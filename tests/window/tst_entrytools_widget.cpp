@@ -273,7 +273,7 @@ void TestEntryTools::sortByNumberAndText()
     Window w;
     w.import(Books);
     w.view.selectPosition(2);   // "Онегин"
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.ask->choices.enqueue(QStringLiteral("mSortUp(3)"));
     w.press("mSortBy");
     QStringList now;
@@ -296,7 +296,7 @@ void TestEntryTools::sortByNumberAndText()
     QCOMPARE(now, (QStringList{"Война и мир", "Анна Каренина", "Онегин", "Ёлка", "Вий"}));
     QCOMPARE(w.view.lastTold(), QStringLiteral("Записи упорядочены по полю «Автор», по убыванию."));
     // Again the same way: nothing changes.
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     w.ask->choices.enqueue(QStringLiteral("mSortDown(2)"));
     w.view.mSortBy_Click();
     QVERIFY(!w.view.state().Changed);
@@ -362,7 +362,7 @@ void TestEntryTools::importRefusedKeepsTheKarv()
 {
     Window w;
     w.import(Books);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     const karv::KarvState before = w.view.state();
     const QStringList items = w.items();
     w.import("a,b\r\n1,2\r\n3\r\n", QStringLiteral("ragged.csv"));

@@ -11,6 +11,7 @@
 #include "karv/karvfile.h"
 #include "window/view.h"
 #include "support/filelines.h"
+#include "support/karvbuilder.h"
 #include "support/scriptedprompter.h"
 #include "support/failingdevice.h"
 #include "support/filesizelimit.h"
@@ -35,25 +36,23 @@ struct Window {
         ask = prompter.get();
         view.setPrompter(std::move(prompter));
         view.show();
-        karv::KarvState& s = view.state();
-        s.BoxCount = 2;
-        s.Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 200, 1200};
-        s.Format(2) = {karv::KindText, QStringLiteral("Заметки"), 1, QString(), 3000, 1200};
-        s.TitleBox = 1;
-        view.Organize();
-        for (int p = 1; p <= entries; ++p) {
-            karv::insertEntryAfter(s, p - 1);
-            s.Values(p, 1) = QStringLiteral("запись %1").arg(p);
-            s.Values(p, 2) = QString(40, QChar(u'а' + p % 32)) + QStringLiteral("\r\nещё");
-        }
-        view.rebuildList();
-        view.selectPosition(0);
+        karvtest::KarvBuilder k;
+        k.box(karv::KindPhrase, QStringLiteral("Имя"), 200, 1200)
+            .box(karv::KindText, QStringLiteral("Заметки"), 3000, 1200)
+            .title(1);
+        for (int p = 1; p <= entries; ++p)
+            k.entry({QStringLiteral("запись %1").arg(p),
+                     QString(40, QChar(u'а' + p % 32)) + QStringLiteral("\r\nещё")});
+        view.open(k);
         ask->files.enqueue(file);
         view.mSaveAs_Click();
         saved = contentOf(file);
         // A change that makes the next file longer than the saved one.
-        for (int p = 1; p <= entries; ++p)
-            s.Values(p, 1) += QStringLiteral(" (изменена)");
+        view.runCommand(QStringLiteral("ввод"), [&](karv::KarvState& s) {
+            for (int p = 1; p <= entries; ++p)
+                s.Values(p, 1) += QStringLiteral(" (изменена)");
+            return true;
+        });
     }
 
     // The files of the folder but the window's lock, which is its own business.
@@ -67,7 +66,7 @@ struct Window {
     // One save through mSave; true when it was reported written.
     bool save()
     {
-        view.state().Changed = true;
+        view.document().markUnsaved();
         ask->messages.clear();
         view.mSave_Click();
         return !view.state().Changed;

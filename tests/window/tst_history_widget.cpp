@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QUndoStack>
 #include <QtTest>
 #include <functional>
 
@@ -38,26 +37,20 @@ struct Window : foldertest::FolderWindow<> {
     void makeKarv()
     {
         view->Reset();
-        s().KarvName = QStringLiteral("Звери");
-        s().BoxCount = 4;
-        s().Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 2400, 1000};
-        s().Format(2) = {karv::KindText, QStringLiteral("Заметки"), 1, QString(), 5000, 1000};
-        s().Format(3) = {karv::KindList, QStringLiteral("Корм"), 1, QString(Sep), 2400, 2600};
-        s().Format(4) = {karv::KindPicture, QStringLiteral(".\\Звери\\Фото"), 11, QString(), 5000,
-                         3400};
-        s().TitleBox = 1;
+        karvtest::KarvBuilder k;
+        k.name(QStringLiteral("Звери"))
+            .box(karv::KindPhrase, QStringLiteral("Имя"), 2400, 1000)
+            .box(karv::KindText, QStringLiteral("Заметки"), 5000, 1000)
+            .box(karv::KindList, QStringLiteral("Корм"), 2400, 2600, 1, QString(Sep))
+            .box(karv::KindPicture, QStringLiteral(".\\Звери\\Фото"), 5000, 3400, 11)
+            .title(1);
         const QStringList names = {QStringLiteral("Кот"), QStringLiteral("Пёс"),
                                    QStringLiteral("Ёж")};
-        for (int p = 1; p <= names.size(); ++p) {
-            karv::insertEntryAfter(s(), p - 1);
-            s().Values(p, 1) = names[p - 1];
-            s().Values(p, 2) = QStringLiteral("строка 1\r\nстрока 2");
-            s().Values(p, 3) = Sep + QStringLiteral("мясо") + Sep + QStringLiteral("рыба");
-            s().Values(p, 4) = QStringLiteral(".\\Звери\\%1.png").arg(p);
-        }
-        view->Organize();
-        view->rebuildList();
-        view->selectPosition(0);
+        for (int p = 1; p <= names.size(); ++p)
+            k.entry({names[p - 1], QStringLiteral("строка 1\r\nстрока 2"),
+                     Sep + QStringLiteral("мясо") + Sep + QStringLiteral("рыба"),
+                     QStringLiteral(".\\Звери\\%1.png").arg(p)});
+        view->open(k);
         ask->files.enqueue(path(QStringLiteral("saved.karv")));
         view->mSaveAs_Click();
         QVERIFY(!s().Changed);
@@ -196,8 +189,7 @@ void TestHistory::everyCommand_data()
     row("add a list box", "добавление поля", [](Window& w) { w.click("AddList"); });
     row("add a picture box", "добавление поля", [](Window& w) { w.click("AddPic"); });
     row("drag a box", "перемещение поля", [](Window& w) {
-        w.s().GrabX = 10;
-        w.s().GrabY = 10;
+        w.view->document().setGrab(10, 10);
         w.view->Form_DragDrop(1, 6010.4, 4010.6);
     });
     row("retype a phrase box to text", "смену типа поля",
@@ -237,7 +229,7 @@ void TestHistory::everyCommand_data()
         w.choose(2, QStringLiteral("mDelItems"));
     });
     row("paste list items", "вставку списка", [](Window& w) {
-        w.s().ListBuffer = Sep + QStringLiteral("трава");
+        w.view->document().setListBuffer(Sep + QStringLiteral("трава"));
         w.show(3);
         w.choose(2, QStringLiteral("mPasteList"));
     });

@@ -101,8 +101,8 @@ void TestKeys::shortcutsRunTheirCommands()
     QFETCH(int, effect);
     Window w;
     QLineEdit* line = w.focusedBox();
-    karv::KarvState& s = w.view.state();
-    s.KarvPath = w.dir.filePath(QStringLiteral("k.karv"));
+    const karv::KarvState& s = w.view.state();
+    w.view.document().setKarvPath(w.dir.filePath(QStringLiteral("k.karv")));
     w.ask->answers.enqueue(Prompter::Answer::No);   // the unsaved-changes question, if asked
     QTest::keySequence(line, QKeySequence(key));
 

@@ -15,6 +15,7 @@
 #include "karv/karvreplace.h"
 #include "window/view.h"
 #include "support/filelines.h"
+#include "support/karvbuilder.h"
 #include "support/scriptedprompter.h"
 
 namespace {
@@ -27,23 +28,18 @@ const char* const NamedFlag = "--named";
 // A karv of about a megabyte; `variant` tells the two contents apart.
 void makeLarge(View& view, int variant)
 {
-    karv::KarvState& s = view.state();
     view.Reset();
-    s.KarvName = QStringLiteral("Большой");
-    s.BoxCount = 3;
-    s.Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 200, 1200};
-    s.Format(2) = {karv::KindText, QStringLiteral("Заметки"), 1, QString(), 3000, 1200};
-    s.Format(3) = {karv::KindList, QStringLiteral("Список"), 1, QString(), 200, 3000};
-    s.TitleBox = 1;
-    view.Organize();
-    for (int p = 1; p <= karv::MaxEntries; ++p) {
-        karv::insertEntryAfter(s, p - 1);
-        s.Values(p, 1) = QStringLiteral("запись %1, вариант %2").arg(p).arg(variant);
-        s.Values(p, 2) = QString(1500, QChar(u'а' + (p + variant) % 32)) + QStringLiteral("\r\n.");
-        s.Values(p, 3) = QStringLiteral("\vодин\vдва\v%1").arg(variant);
-    }
-    view.rebuildList();
-    view.selectPosition(0);
+    karvtest::KarvBuilder k;
+    k.name(QStringLiteral("Большой"))
+        .box(karv::KindPhrase, QStringLiteral("Имя"), 200, 1200)
+        .box(karv::KindText, QStringLiteral("Заметки"), 3000, 1200)
+        .box(karv::KindList, QStringLiteral("Список"), 200, 3000)
+        .title(1);
+    for (int p = 1; p <= karv::MaxEntries; ++p)
+        k.entry({QStringLiteral("запись %1, вариант %2").arg(p).arg(variant),
+                 QString(1500, QChar(u'а' + (p + variant) % 32)) + QStringLiteral("\r\n."),
+                 QStringLiteral("\vодин\vдва\v%1").arg(variant)});
+    view.open(k);
 }
 
 QByteArray contentFor(int variant)

@@ -48,18 +48,13 @@ struct Window : foldertest::FolderWindow<> {
     void makeKarv()
     {
         view->Reset();
-        s().KarvName = QStringLiteral("Old");
-        s().BoxCount = 1;
-        s().Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 200, 1200};
-        s().TitleBox = 1;
-        view->Organize();
-        for (int p = 1; p <= 2; ++p) {
-            karv::insertEntryAfter(s(), p - 1);
-            s().Values(p, 1) = QStringLiteral("имя %1").arg(p);
-        }
-        view->rebuildList();
+        karvtest::KarvBuilder k;
+        k.name(QStringLiteral("Old")).box(karv::KindPhrase, QStringLiteral("Имя"), 200, 1200).title(1);
+        for (int p = 1; p <= 2; ++p)
+            k.entry({QStringLiteral("имя %1").arg(p)});
+        view->open(k);
         view->selectPosition(2);
-        s().Changed = true;
+        view->document().markUnsaved();
     }
 
     // mLoad of `file`, answering No to the unsaved-changes prompt when it comes.
@@ -126,7 +121,7 @@ void TestLoadRefusal::refusedFileKeepsTheKarv()
     QFETCH(QString, message);
     Window w;
     w.makeKarv();
-    w.s().KarvPath = w.path(QStringLiteral("own.karv"));
+    w.view->document().setKarvPath(w.path(QStringLiteral("own.karv")));
     QString file = w.path(QStringLiteral("chosen.karv"));
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir(w.dir.path()).mkdir(QStringLiteral("chosen.karv")));
@@ -180,7 +175,7 @@ void TestLoadRefusal::damagedFileLoadsAndSavesAgain()
     f.num(1).num(2);
     const QString file = w.path(QStringLiteral("damaged.karv"));
     QVERIFY(rawkarv::writeFile(file, f.bytes));
-    w.s().Changed = false;
+    w.view->document().markSaved();
     w.load(file);
     QCOMPARE(w.ask->texts(),
              QStringList{QStringLiteral(

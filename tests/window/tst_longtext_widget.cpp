@@ -73,7 +73,7 @@ struct Window {
     }
     ~Window() { QDir::setCurrent(before); }
 
-    karv::KarvState& s() { return view->state(); }
+    const karv::KarvState& s() { return view->state(); }
     QString path(const QString& name) const { return dir.filePath(name); }
 
     // Box 1 a phrase box (the title), box 2 a text box, box 3 a phrase box; three entries,

@@ -26,17 +26,12 @@ void saveSample(const QString& folder, const QString& path)
 {
     Window w(folder);
     w.view->Reset();
-    w.s().KarvName = QStringLiteral("Звери");
-    w.s().BoxCount = 1;
-    w.s().Format(1) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QString(), 200, 1200};
-    w.s().TitleBox = 1;
-    w.view->Organize();
-    for (int p = 1; p <= 2; ++p) {
-        karv::insertEntryAfter(w.s(), p - 1);
-        w.s().Values(p, 1) = p == 1 ? QStringLiteral("Ёж") : QStringLiteral("Лис");
-    }
-    w.view->rebuildList();
-    w.view->selectPosition(0);
+    w.view->open(karvtest::KarvBuilder()
+                     .name(QStringLiteral("Звери"))
+                     .box(karv::KindPhrase, QStringLiteral("Имя"), 200, 1200)
+                     .title(1)
+                     .entry({QStringLiteral("Ёж")})
+                     .entry({QStringLiteral("Лис")}));
     w.ask->files.enqueue(path);
     w.view->mSaveAs_Click();
     QVERIFY(QFile::exists(path));
@@ -74,7 +69,7 @@ void TestOpenAtStart::namedFileLoadsFixed()
     QCOMPARE(w.s().StartDir, QDir(dir.path()).absolutePath());
 
     // As after "Загрузить": the first save asks where, offering the loaded file.
-    w.s().Changed = true;
+    w.view->document().markUnsaved();
     w.view->mSave_Click();
     QCOMPARE(w.ask->fileRequests.size(), 1);
     QVERIFY(w.ask->fileRequests.at(0).save);

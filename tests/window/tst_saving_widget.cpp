@@ -184,8 +184,8 @@ void TestSaving::captionMarksUnsavedChanges()
     QCOMPARE(viewtest::captionOf(w.view), QStringLiteral("Карв \"New\"*"));
 
     // A name that holds the mark's own letters shows them as they are.
-    w.view.state().KarvName = QStringLiteral("a[*]b");
-    w.view.showCaption();
+    w.ask->strings.enqueue(QStringLiteral("a[*]b"));
+    w.view.mNaming_Click();
     w.view.mSave_Click();
     settle();
     QCOMPARE(viewtest::captionOf(w.view), QStringLiteral("Карв \"a[*]b\""));

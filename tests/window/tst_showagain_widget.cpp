@@ -33,22 +33,17 @@ struct Karv : foldertest::InFolder, viewtest::Window {
     Karv()
     {
         QDir().mkdir(QStringLiteral("New"));
-        karv::KarvState& s = view.state();
+        karvtest::KarvBuilder k;
         const int kinds[] = {karv::KindPhrase, karv::KindList, karv::KindPicture};
         for (int b = 1; b <= 3; ++b)
-            s.Format(b) = {static_cast<std::int16_t>(kinds[b - 1]), QStringLiteral("Поле %1").arg(b), 1,
-                           QString(), static_cast<std::int16_t>(2300 + 2000 * (b - 1)), 1000};
-        s.BoxCount = 3;
-        s.TitleBox = 1;
-        view.Organize();
+            k.box(kinds[b - 1], QStringLiteral("Поле %1").arg(b), 2300 + 2000 * (b - 1), 1000);
+        k.title(1);
         for (int i = 1; i <= 40; ++i)
             items << QStringLiteral("пункт %1").arg(i);
-        for (int p = 1; p <= 3; ++p) {
-            view.AddKarv_Click();
-            s.Values(s.EntryOrder(p), 1) = QStringLiteral("запись %1").arg(p);
-            s.Values(s.EntryOrder(p), 2) = packed(items);
-            s.Values(s.EntryOrder(p), 3) = QStringLiteral(".\\New\\cat.png");
-        }
+        for (int p = 1; p <= 3; ++p)
+            k.entry({QStringLiteral("запись %1").arg(p), packed(items),
+                     QStringLiteral(".\\New\\cat.png")});
+        view.open(k);
         picture(10, 10);
         view.selectPosition(3);
     }
@@ -146,7 +141,7 @@ void TestShowAgain::changedPictureIsReadAgain()
 void TestShowAgain::showingAgainChangesNothing()
 {
     Karv k;
-    k.view.state().Changed = false;
+    k.view.document().markSaved();
     const karv::ValueTable values = k.view.state().Values;
     k.view.selectPosition(3);
     k.view.selectPosition(3);

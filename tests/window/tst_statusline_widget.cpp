@@ -99,7 +99,7 @@ void TestStatusLine::saved()
         w.view.mSaveAs_Click();
         QCOMPARE(w.ask->beeps, 1);
     } else {
-        w.view.state().KarvPath = path;
+        w.view.document().setKarvPath(path);
         w.view.mSave_Click();
         QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Сохранено успешно.")});
     }

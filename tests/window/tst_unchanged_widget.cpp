@@ -76,7 +76,7 @@ void closeWithout(bool escape)
 
 // A window started in a folder of its own.
 struct Window : foldertest::InFolder, viewtest::Window {
-    karv::KarvState& s() { return view.state(); }
+    const karv::KarvState& s() { return view.state(); }
 };
 
 // A karv with a box of every kind and three entries; its text values end lines with lone
@@ -190,7 +190,7 @@ void TestUnchanged::closedPasswordQuestions()
     RealPromptRecordedMessages* ask = owned.get();
     view.setPrompter(std::move(owned));
     view.show();
-    karv::KarvState& s = view.state();
+    const karv::KarvState& s = view.state();
     view.AddFrase_Click();
 
     typeTwiceAndConfirm(QStringLiteral("tiger7"));
@@ -199,7 +199,10 @@ void TestUnchanged::closedPasswordQuestions()
     QVERIFY(lockpass::verify(QStringLiteral("tiger7"), lock));
 
     for (bool changed : {false, true}) {
-        s.Changed = changed;
+        if (changed)
+            view.document().markUnsaved();
+        else
+            view.document().markSaved();
         closeWithout(escape);
         view.SetPass_Click();
         QCOMPARE(s.LockPass, lock);
@@ -236,12 +239,11 @@ void TestUnchanged::closedNameQuestion()
 {
     QFETCH(bool, viaNew);
     Window w;
-    fillRichKarv(w.s());
-    w.view.Organize();
-    w.view.rebuildList();
-    w.view.selectPosition(0);
-    w.view.showCaption();
-    w.s().Changed = false;
+    {
+        auto rich = std::make_unique<karv::KarvState>();
+        fillRichKarv(*rich);
+        w.view.open(*rich);
+    }
     const QStringList before = valuesOf(w.s());
     const QString caption = viewtest::captionOf(w.view);
     QCOMPARE(caption, QStringLiteral("Карв \"Книги\""));
@@ -282,8 +284,9 @@ void TestUnchanged::browsingALoadedKarv()
     QCOMPARE(w.s().EntryCount, 3);
     QVERIFY(!w.s().Editable);
     // However the file's line ends are read, lone LFs and CRs reach the boxes too.
-    w.s().Values(w.s().EntryOrder(1), 3) = QStringLiteral("первая\nвторая\nтретья");
-    w.s().Values(w.s().EntryOrder(2), 3) = QStringLiteral("\r\nс CR\rи CR LF\r\n");
+    doortest::store(w.view, 1, 3, QStringLiteral("первая\nвторая\nтретья"));
+    doortest::store(w.view, 2, 3, QStringLiteral("\r\nс CR\rи CR LF\r\n"));
+    w.view.document().markSaved();
     const QStringList asRead = valuesOf(w.s());
     const QStringList items = w.items();
 
@@ -326,11 +329,12 @@ void TestUnchanged::typingOneCharacterIsAChange()
 {
     QFETCH(int, box);
     Window w;
-    fillRichKarv(w.s());
-    w.view.Organize();
-    w.view.rebuildList();
+    {
+        auto rich = std::make_unique<karv::KarvState>();
+        fillRichKarv(*rich);
+        w.view.open(*rich);
+    }
     w.view.selectPosition(1);
-    w.s().Changed = false;
     const QStringList before = valuesOf(w.s());
 
     w.view.activateWindow();

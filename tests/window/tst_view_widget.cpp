@@ -322,7 +322,7 @@ void TestView::moveAtTheEdgesDoesNothing()
         {1, "Lift"}, {2, "Low"}, {0, "Lift"}, {0, "Low"}, {0, "DelKarv"}};
     for (const auto& c : cases) {
         w.list()->setCurrentRow(c.at);
-        w.view.state().Changed = false;
+        w.view.document().markSaved();
         w.click(c.button);
         QCOMPARE(w.view.currentPosition(), c.at);
         QVERIFY2(!w.view.state().Changed, c.button);
@@ -431,7 +431,7 @@ void TestView::next()
     w.addTitleBox();
     w.addEntries(titles);
     w.list()->setCurrentRow(current);
-    w.view.state().SearchWord = word;
+    w.view.document().setSearchWord(word);
     w.click("Next");
     QCOMPARE(w.view.currentPosition(), found);
     QCOMPARE(w.ask->beeps, beeps);
@@ -445,7 +445,7 @@ void TestView::rightPressOnNextCounts()
     w.addEntries({"кот", "Котёл", "собака", "скот"});
     w.list()->setCurrentRow(3);
     w.click("Locker");
-    w.view.state().SearchWord = QStringLiteral("кот");
+    w.view.document().setSearchWord(QStringLiteral("кот"));
     QTest::mousePress(w.button("Next"), Qt::RightButton);
     QTest::mouseRelease(w.button("Next"), Qt::RightButton);
     QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Найдено 3 случаев.")});
@@ -458,10 +458,13 @@ void TestView::resetEmptiesTheKarv()
     Window w;
     w.addTitleBox();
     w.addEntry("a");
-    w.view.state().SearchWord = QStringLiteral("кот");
-    w.view.state().ListBuffer = QStringLiteral("буфер");
-    w.view.state().OutOrder(1) = 7;
-    w.view.state().KarvName = QStringLiteral("Картотека");
+    w.view.document().setSearchWord(QStringLiteral("кот"));
+    w.view.document().setListBuffer(QStringLiteral("буфер"));
+    w.view.runCommand(QStringLiteral("порядок и имя"), [](karv::KarvState& s) {
+        s.OutOrder(1) = 7;
+        s.KarvName = QStringLiteral("Картотека");
+        return true;
+    });
     w.click("Locker");
     w.view.Reset();
     const karv::KarvState& s = w.view.state();
@@ -486,22 +489,18 @@ void TestView::resetEmptiesTheKarv()
 void TestView::listTooLongToShowIsKept()
 {
     Window w;
-    karv::KarvState& s = w.view.state();
+    const karv::KarvState& s = w.view.state();
     const QString tooLong = QString(40000, DataBox::ItemSep);
     const QString fine = QString(DataBox::ItemSep) + QStringLiteral("Маша");
-    s.Format(1) = {karv::KindList, QStringLiteral("Дети"), 1, tooLong, 2300, 1000};
-    s.Format(2) = {karv::KindPhrase, QStringLiteral("Имя"), 1, QStringLiteral("по форме"), 4400, 1000};
-    s.BoxCount = 2;
-    s.FormWidth = 8880;
-    s.FormHeight = 7725;
-    w.view.Organize();
+    karvtest::KarvBuilder k;
+    k.box(karv::KindList, QStringLiteral("Дети"), 2300, 1000, 1, tooLong)
+        .box(karv::KindPhrase, QStringLiteral("Имя"), 4400, 1000, 1, QStringLiteral("по форме"));
+    for (int p = 1; p <= 2; ++p)
+        k.entry({p == 1 ? fine : tooLong, QStringLiteral("запись %1").arg(p)});
+    w.view.open(k);
     QCOMPARE(w.view.Box(1)->Data(), QStringLiteral("по форме"));
-    for (int p = 1; p <= 2; ++p) {
-        karv::insertEntryAfter(s, p - 1);
-        s.Values(p, 1) = p == 1 ? fine : tooLong;
-        s.Values(p, 2) = QStringLiteral("запись %1").arg(p);
-    }
-    w.view.rebuildList();
+    // The form row shown at the opening told of its long list already.
+    w.ask->messages.clear();
     w.list()->setCurrentRow(1);
     QCOMPARE(w.view.Box(0)->ListCount(), 1);
     QVERIFY(w.ask->messages.isEmpty());

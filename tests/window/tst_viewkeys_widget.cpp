@@ -38,7 +38,7 @@ struct Window : viewtest::Window {
         switch (kind) {
         case karv::KindWord:
             view.AddFrase_Click();
-            view.state().MenuBox = std::int16_t(slot);
+            view.document().setMenuBox(std::int16_t(slot));
             view.mTyp_Click(karv::KindWord);
             break;
         case karv::KindPhrase: view.AddFrase_Click(); break;
@@ -132,7 +132,7 @@ void TestViewKeys::popupByKeyAsByRightClick()
     const QStringList byMouse = w.lastPopup();
     QCOMPARE(byMouse.first(), QStringLiteral("mBox"));
     w.ask->popups.clear();
-    w.view.state().MenuBox = 0;
+    w.view.document().setMenuBox(0);
     if (menuKey)
         QTest::keyClick(focused, Qt::Key_Menu);
     else
@@ -410,7 +410,7 @@ void TestViewKeys::entryKeys()
     QCOMPARE(w.items(), (QStringList{"000 Форма", "001 a", "002 b", "003 c"}));
     QCOMPARE(w.view.currentPosition(), 3);
 
-    w.view.state().SearchWord = QStringLiteral("0");
+    w.view.document().setSearchWord(QStringLiteral("0"));
     QTest::keyClick(focused(), Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Найдено 3 случаев.")});
 
@@ -463,7 +463,7 @@ void TestViewKeys::altArrowsMoveTheBoxAsADrop()
     Window w;
     QWidget* focused = w.addBox(karv::KindPhrase);
     w.view.moveBox(0, 3000.5, 1500);
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     altKey(focused, Qt::Key_Right, QString());
     altKey(focused, Qt::Key_Up, QString());
     QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_Down, QString(),
@@ -490,7 +490,7 @@ void TestViewKeys::altArrowsStopAtTheBorder()
     altKey(focused, Qt::Key_Left, QString());
     altKey(focused, Qt::Key_Up, QString());
     QCOMPARE(w.view.boxPlace(0), QPointF(layout::FreeLeft, layout::FreeTop));
-    w.view.state().Changed = false;
+    w.view.document().markSaved();
     altKey(focused, Qt::Key_Left, QString());
     QCOMPARE(w.view.boxPlace(0), QPointF(layout::FreeLeft, layout::FreeTop));
     QVERIFY(!w.view.state().Changed);

@@ -201,20 +201,12 @@ namespace {
 // A phrase, a number, a picture, a text and a list box, in the output order 5, 2, 3, 4, 1.
 void layFiveBoxes(View& view)
 {
-    karv::KarvState& s = view.state();
+    karvtest::KarvBuilder k;
     const int kinds[] = {karv::KindPhrase, karv::KindNumber, karv::KindPicture, karv::KindText,
                          karv::KindList};
     for (int b = 1; b <= 5; ++b)
-        s.Format(b) = {static_cast<std::int16_t>(kinds[b - 1]), QStringLiteral("Поле %1").arg(b), 1,
-                       QString(), static_cast<std::int16_t>(2300 + 1200 * (b - 1)), 1000};
-    s.BoxCount = 5;
-    s.TitleBox = 2;
-    s.FormWidth = 8880;
-    s.FormHeight = 7725;
-    const int order[] = {5, 2, 3, 4, 1};
-    for (int k = 1; k <= 5; ++k)
-        s.OutOrder(k) = static_cast<std::int16_t>(order[k - 1]);
-    view.Organize();
+        k.box(kinds[b - 1], QStringLiteral("Поле %1").arg(b), 2300 + 1200 * (b - 1), 1000);
+    view.open(k.title(2).order({5, 2, 3, 4, 1}));
 }
 
 // The control with the focus, named with its box when it is inside one.
