@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "databox/databox.h"
+#include "databox/twips.h"
 #include "karv/lockpass.h"
 
 namespace {
@@ -53,10 +54,15 @@ void View::showFixed(bool fix)
 // the controls read back what the table holds and nothing is written. What differs is read
 // into the karv through the door; a form value only where the box holds another than the one
 // it was given (a box keeps an empty list as one separator: that is no change by the user).
-// The window's size is the window's own: kept as no step and no change.
+// The window's size is the window's own: kept as no step and no change, and as the karv
+// holds it while the window is as many pixels as that (another screen's twips).
 void View::GetFormat()
 {
-    doc_.setFormSize(storedTwips(outerWidth()), storedTwips(outerHeight()));
+    const auto kept = [this](std::int16_t stored, double now) {
+        return twips::toPixels(stored, this) == twips::toPixels(now, this) ? stored
+                                                                            : storedTwips(now);
+    };
+    doc_.setFormSize(kept(s_.FormWidth, outerWidth()), kept(s_.FormHeight, outerHeight()));
     const bool formRow = currentPosition() == 0;
     runCommand(QStringLiteral("изменение формы"), [&](karv::KarvState& s) {
         for (int b = 1; b <= s.BoxCount; ++b) {
