@@ -1,6 +1,8 @@
 #include "karv/karvdocument.h"
 
 #include <algorithm>
+
+#include "karv/karvfile.h"
 #include <utility>
 
 namespace karv {
@@ -117,7 +119,7 @@ void KarvDocument::replace(const std::function<void(KarvState&)>& fill)
     }
     steps_.clear();
     index_ = 0;
-    clean_ = 0;
+    saved();
     emit replaced();
     tell();
     emit historyChanged();
@@ -215,20 +217,28 @@ void KarvDocument::clearHistory()
 {
     steps_.clear();
     index_ = 0;
-    clean_ = 0;
+    saved();
     tell();
     emit historyChanged();
 }
 
-void KarvDocument::markSaved()
+void KarvDocument::saved()
 {
     clean_ = index_;
+    unsaved_ = false;
+    saved_ = s_;
+}
+
+void KarvDocument::markSaved()
+{
+    saved();
     tell();
 }
 
 void KarvDocument::markUnsaved()
 {
     clean_ = -1;
+    unsaved_ = true;
     tell();
 }
 
@@ -297,7 +307,8 @@ void KarvDocument::setFormSize(std::int16_t width, std::int16_t height)
 
 void KarvDocument::tell()
 {
-    s_.Changed = changed();
+    // Where the history stands at the saved karv the content is the saved one.
+    s_.Changed = unsaved_ || (index_ != clean_ && !karvfile::sameContent(s_, saved_));
     if (s_.Changed != toldChanged_) {
         toldChanged_ = s_.Changed;
         emit changedChanged(toldChanged_);

@@ -74,9 +74,10 @@ public:
     // The history starts anew, the karv as it is counting as saved.
     void clearHistory();
 
-    // Changed: a step of the history is not the saved karv, or a change outside it (the lock)
-    // was made since the save.
-    bool changed() const { return index_ != clean_; }
+    // Changed: the karv differs from the one last saved (or started anew) in what its file
+    // would hold, or a change outside the history (the lock) was made since. Steps that undo
+    // each other leave it unchanged; the window's size is no change.
+    bool changed() const { return s_.Changed; }
     // The karv as it is now has been written.
     void markSaved();
     // The karv now differs from what was saved, though by no step.
@@ -120,10 +121,15 @@ private:
     };
     // Puts Changed into the state and tells what moved since the last telling.
     void tell();
+    // The karv as it is now counts as saved.
+    void saved();
     void boundHistory();
     bool shown(karvchange::Direction d);
 
     KarvState s_;
+    // The karv as last saved, and whether a change outside the history was made since.
+    KarvState saved_;
+    bool unsaved_ = false;
     std::vector<Step> steps_;
     int index_ = 0;   // steps_[0, index_) are done
     int clean_ = 0;   // the index of the saved karv, -1 when none is

@@ -383,6 +383,30 @@ QString uncarriedMessage(const Uncarried& u, const KarvState& s)
                           "Задайте пароль заново и сохраните снова.");
 }
 
+bool sameContent(const KarvState& a, const KarvState& b)
+{
+    const int boxes = boxesOf(a);
+    const int entries = entriesOf(a);
+    if (boxes != boxesOf(b) || entries != entriesOf(b) || a.TitleBox != b.TitleBox
+        || a.KarvName != b.KarvName || a.LockPass != b.LockPass)
+        return false;
+    for (int box = 1; box <= boxes; ++box)
+        if (!(a.Format(box) == b.Format(box)) || a.OutOrder(box) != b.OutOrder(box))
+            return false;
+    for (int p = 1; p <= entries; ++p) {
+        const int ra = a.EntryOrder(p);
+        const int rb = b.EntryOrder(p);
+        for (int box = 1; box <= boxes; ++box) {
+            const QString& va = a.Values(ra, box);
+            const QString& vb = b.Values(rb, box);
+            // Texts that share their characters are alike without a look at them.
+            if (va.constData() != vb.constData() && va != vb)
+                return false;
+        }
+    }
+    return true;
+}
+
 std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
 {
     const int boxes = boxesOf(s);

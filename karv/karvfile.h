@@ -40,6 +40,10 @@ QString uncarriedMessage(const Uncarried& u, const karv::KarvState& s);
 // clamped.
 std::optional<QByteArray> writeKarv(const karv::KarvState& s, const Coder& cod);
 
+// True when writeKarv would write the two states alike, the window size aside (the window's
+// own, no change of the karv): what a change of the karv is measured by.
+bool sameContent(const karv::KarvState& a, const karv::KarvState& b);
+
 // Reads `bytes` into `s`, which the caller has already reset. Every step that fails (a line
 // missing, a number that does not decode) is skipped and reading goes on. Counts beyond the
 // limits are cut to them while the lines of what is cut are read past, so the rest stays in
