@@ -7,7 +7,7 @@
 #include "databox/twips.h"
 #include "karv/listvalue.h"
 #include "karv/plural.h"
-#include "output/getword.h"
+#include "karv/getword.h"
 
 #include <QApplication>
 #include <QDir>
@@ -346,7 +346,7 @@ QString DataBox::ItemText(int i) const
         return {};
     const qsizetype from = at[static_cast<std::size_t>(i - 1)];
     const qsizetype to = static_cast<std::size_t>(i) < at.size() ? at[static_cast<std::size_t>(i)] : data_.size();
-    return output::GetWord(data_.mid(from, to - from), 1, QString(2, ItemSep));
+    return karv::GetWord(data_.mid(from, to - from), 1, QString(2, ItemSep));
 }
 
 // A list value begins with the separator; each separator opens one item.

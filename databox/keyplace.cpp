@@ -1,3 +1,4 @@
+// The keyboard, part 5 of 5: see databox/keyplace.h for what this part holds and where the rest is.
 #include "databox/keyplace.h"
 
 namespace keyplace {

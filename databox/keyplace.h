@@ -1,5 +1,7 @@
 #pragma once
-// Keys by their place: the Russian letter that the same key carries in the Russian layout
+// The keyboard, part 5 of 5 (1: window/keys.cpp, the command shortcuts; 2: window/access.cpp,
+// the Alt letters and the entry keys; 3: window/viewkeys.*, the keys the window takes first;
+// 4: databox/virtualkey.*, the key codes a box reports). Keys by their place: the Russian letter that the same key carries in the Russian layout
 // as a letter of the US layout, so that Alt letters and menu letters marked in Cyrillic
 // work whichever of the two layouts is active.
 

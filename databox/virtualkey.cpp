@@ -1,3 +1,4 @@
+// The keyboard, part 4 of 5: see databox/virtualkey.h for what this part holds and where the rest is.
 #include "databox/virtualkey.h"
 
 #include <QChar>

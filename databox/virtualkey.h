@@ -1,5 +1,7 @@
 #pragma once
-// The key numbers the box reports: the virtual key codes of the Windows keyboard,
+// The keyboard, part 4 of 5 (1: window/keys.cpp, the command shortcuts; 2: window/access.cpp,
+// the Alt letters and the entry keys; 3: window/viewkeys.*, the keys the window takes first;
+// 5: databox/keyplace.*). The key numbers the box reports: the virtual key codes of the Windows keyboard,
 // so that 38 is arrow up and 65 the A key whatever the keyboard layout.
 
 namespace virtualkey {

@@ -306,26 +306,6 @@ std::optional<Uncarried> uncarriedIn(const QString& text, Uncarried::Where where
     return Uncarried{where, position, box, text.mid(i, pair ? 2 : 1)};
 }
 
-// The character as the user can find it: itself where it is visible, and its code.
-QString describe(const QString& character)
-{
-    const char32_t code = character.size() == 2
-                              ? QChar::surrogateToUcs4(character.at(0), character.at(1))
-                              : character.at(0).unicode();
-    const QString number =
-        QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
-    if (QChar::isPrint(code) && !QChar::isSpace(code))
-        return QStringLiteral("«%1» (%2)").arg(character, number);
-    return number;
-}
-
-QString fieldName(const KarvState& s, int box)
-{
-    const QString header = s.Format(box).Header;
-    return header.isEmpty() ? QStringLiteral("поле %1").arg(box)
-                            : QStringLiteral("поле «%1»").arg(header);
-}
-
 // Asks for the characters of a row's values ahead of their use: the values lie apart on
 // the heap, where the processor does not guess the next one.
 void prefetchRow(const KarvState& s, int row, int boxes)
@@ -381,6 +361,27 @@ QString uncarriedMessage(const Uncarried& u, const KarvState& s)
     // The password itself is never shown.
     return QStringLiteral("Пароль карва нельзя сохранить в файле карва. "
                           "Задайте пароль заново и сохраните снова.");
+}
+
+QString describe(const QString& character)
+{
+    if (character.isEmpty())
+        return QString();
+    const char32_t code = character.size() == 2
+                              ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                              : character.at(0).unicode();
+    const QString number =
+        QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+    if (QChar::isPrint(code) && !QChar::isSpace(code))
+        return QStringLiteral("«%1» (%2)").arg(character, number);
+    return number;
+}
+
+QString fieldName(const KarvState& s, int box)
+{
+    const QString header = s.Format(box).Header;
+    return header.isEmpty() ? QStringLiteral("поле %1").arg(box)
+                            : QStringLiteral("поле «%1»").arg(header);
 }
 
 bool sameContent(const KarvState& a, const KarvState& b)

@@ -32,6 +32,14 @@ struct Uncarried {
 // The first value that writeKarv would have to change to store, in file order.
 std::optional<Uncarried> findUncarried(const karv::KarvState& s);
 
+// A character as the user can find it: itself where it is visible, and its code ("«✓»
+// (U+2713)", "U+0007"); `character` is one character, both halves of a surrogate pair, or a
+// lone half.
+QString describe(const QString& character);
+
+// Box number `box` as the messages name it: «поле «Имя»», or «поле 3» without a header.
+QString fieldName(const karv::KarvState& s, int box);
+
 // The message that tells the user where the character is and what to do.
 QString uncarriedMessage(const Uncarried& u, const karv::KarvState& s);
 

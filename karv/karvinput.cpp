@@ -133,30 +133,14 @@ bool isCount(const QByteArray& line, int limit, const Coder& cod)
     }
 }
 
-QString describe(QChar c)
-{
-    const QString number =
-        QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    if (c.isPrint() && !c.isSpace() && !c.isSurrogate())
-        return QStringLiteral("«%1» (%2)").arg(c, number);
-    return number;
-}
-
-QString fieldName(const KarvState& s, int box)
-{
-    const QString header = s.Format(box).Header;
-    return header.isEmpty() ? QStringLiteral("поле %1").arg(box)
-                            : QStringLiteral("поле «%1»").arg(header);
-}
-
 QString placeName(const Dropped& d, const KarvState& s)
 {
     switch (d.where) {
     case Where::KarvName: return QStringLiteral("Имя карва");
     case Where::Header: return QStringLiteral("Заглавие поля %1").arg(d.box);
-    case Where::FormValue: return QStringLiteral("Форма, ") + fieldName(s, d.box);
+    case Where::FormValue: return QStringLiteral("Форма, ") + karvfile::fieldName(s, d.box);
     case Where::EntryValue:
-        return QStringLiteral("Запись %1, ").arg(d.position) + fieldName(s, d.box);
+        return QStringLiteral("Запись %1, ").arg(d.position) + karvfile::fieldName(s, d.box);
     case Where::Password: break;
     }
     return QStringLiteral("Пароль карва");
@@ -273,7 +257,7 @@ QString droppedMessage(const std::vector<Dropped>& dropped, const KarvState& s)
             } else {
                 QStringList codes;
                 for (QChar c : d.characters)
-                    codes << describe(c);
+                    codes << karvfile::describe(QString(c));
                 what << (d.characters.size() == 1 ? QStringLiteral("символ ")
                                                   : QStringLiteral("символы "))
                             + codes.join(QStringLiteral(", "));

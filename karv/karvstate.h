@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "databox/boxkind.h"
+#include "karv/boxkind.h"
 
 namespace karv {
 

@@ -1,7 +1,7 @@
 #include "karv/listvalue.h"
 
 #include "karv/karvstate.h"
-#include "output/getword.h"
+#include "karv/getword.h"
 
 namespace karv {
 
@@ -24,7 +24,7 @@ QStringList listItems(const QString& value)
     for (qsizetype at = 0; at >= 0;) {
         const qsizetype next = packed.indexOf(ItemSep, at + 1);
         const qsizetype end = next < 0 ? packed.size() : next;
-        items << output::GetWord(QString::fromRawData(packed.constData() + at, end - at), 1, pair);
+        items << karv::GetWord(QString::fromRawData(packed.constData() + at, end - at), 1, pair);
         at = next;
     }
     return items;

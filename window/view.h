@@ -1,8 +1,22 @@
 #pragma once
-// The main window: owns the karv state, the entry list, the fifty boxes, the encoder and
-// the dialogs. Its procedures live with their subsystem: the window in view.cpp, the entry
-// list in entrylist.cpp, fixing in editmode.cpp, the document commands in commands.cpp,
-// the box handlers and commands in layout/.
+// The main window: owns the karv document (karv/karvdocument.h), the entry list, the fifty
+// boxes, the encoder and the dialogs. It reads the karv as a const reference and changes it
+// only through the document, whose signals it follows. Its procedures live with their
+// subsystem:
+//   window/view.cpp            the controls, the menus, the window's size, closing
+//   window/entrylist.cpp       the entry list, showing entries, Reset, Organize, entry commands
+//   window/editmode.cpp        fixing (TurnEdit), GetFormat, the lock password
+//   window/commands.cpp        new, save, save as, load, naming, exit, about
+//   window/history.cpp         the one door (runCommand), showing a step, undo and redo
+//   window/keys.cpp            the command shortcuts (the keyboard: see its first lines)
+//   window/access.cpp          Alt letters, the entry keys, the status bar, the focus mark
+//   window/entrytools.cpp      search in every box, the filter, ordering, the CSV import
+//   layout/boxhandlers.cpp     the box notifications: typing, the mouse, drag and drop
+//   layout/boxcommands.cpp     adding boxes and the box popup's commands
+//   layout/listcommands.cpp    the list item commands
+//   layout/picturecommands.cpp choosing a picture and the picture folder
+//   output/outputcommands.cpp  the text outputs
+//   output/countcommands.cpp   counting, the report, Find
 
 #include <QMainWindow>
 #include <QPointF>

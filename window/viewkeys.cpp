@@ -1,3 +1,4 @@
+// The keyboard, part 3 of 5: see window/viewkeys.h for what this part holds and where the rest is.
 #include "window/viewkeys.h"
 
 #include <QApplication>

@@ -1,4 +1,6 @@
 #pragma once
+// The keyboard, part 3 of 5 (1: window/keys.cpp, the command shortcuts; 2: window/access.cpp,
+// the Alt letters and the entry keys; 4: databox/virtualkey.*; 5: databox/keyplace.*).
 // The keys the main window takes before its controls: the box popup by the Menu key and
 // Shift+F10, Alt with an arrow moving a box on the form row, the entry keys that a text
 // control would otherwise keep for itself, Alt letters in a Latin layout, and Alt letters

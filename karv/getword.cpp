@@ -1,8 +1,8 @@
-#include "output/getword.h"
+#include "karv/getword.h"
 
 #include <stdexcept>
 
-namespace output {
+namespace karv {
 namespace {
 
 const QChar Space(u' ');
@@ -98,4 +98,4 @@ QString GetWord(const QString& Frase, int Num, const QString& divis, const QStri
     return word.contains(contain) ? word : QString();
 }
 
-} // namespace output
+} // namespace karv

@@ -1,0 +1,32 @@
+# The lower folders include nothing above them: karv/ (the document, QtCore only) includes
+# karv/ and coder/ alone, databox/ also karv/. A Qt header in karv/ must be one of QtCore's.
+# Run by CTest: cmake -DSOURCE=<tree> -DQTCORE=<QtCore include folder> -P layering.cmake
+set(allowed_karv karv coder)
+set(allowed_databox databox karv coder)
+set(faults "")
+foreach(folder karv databox)
+  file(GLOB files "${SOURCE}/${folder}/*.h" "${SOURCE}/${folder}/*.cpp")
+  foreach(f ${files})
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
+    file(RELATIVE_PATH shown "${SOURCE}" "${f}")
+    foreach(line ${lines})
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/")
+        list(FIND allowed_${folder} "${CMAKE_MATCH_1}" at)
+        if(at LESS 0)
+          list(APPEND faults "${shown}: ${line}")
+        endif()
+      # The code-page table writer runs at build time only and reads QTextCodec.
+      elseif(folder STREQUAL "karv" AND NOT shown STREQUAL "karv/codepage_table.cpp"
+             AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z0-9]*)>")
+        if(NOT EXISTS "${QTCORE}/${CMAKE_MATCH_1}")
+          list(APPEND faults "${shown}: ${line} (not QtCore)")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Includes from a lower folder upward:\n  ${text}")
+endif()
+message(STATUS "karv/ and databox/ include nothing above them")
