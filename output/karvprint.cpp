@@ -193,6 +193,7 @@ void drawCard(QPainter& p, const karv::KarvState& s, int row, const printlayout:
         p.save();
         p.translate(placed.left, placed.top);
         p.setFont(b == s.TitleBox ? bold : plain);
+        p.setPen(Qt::black);
         drawFitted(p, rectOf(l.Hed), f.Header, false);
         p.setFont(plain);
         p.setPen(Line);
