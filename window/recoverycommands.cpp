@@ -80,7 +80,8 @@ void View::writeRecovery()
         recoveryName_ = recovery::freshName();
     GetFormat();
     recovery::Note note;
-    note.karvFile = s_.KarvPath;
+    // A karv loaded and not yet saved belongs to the file it was loaded from.
+    note.karvFile = s_.KarvPath.isEmpty() ? heldFile_ : s_.KarvPath;
     note.karvFolder = s_.KarvFolder;
     if (known_)
         note.known = known_;
