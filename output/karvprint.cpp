@@ -224,8 +224,11 @@ void drawCard(QPainter& p, const karv::KarvState& s, int row, const printlayout:
             const QImage& image = pictures.of(value);
             if (image.isNull())
                 drawFitted(p, inner(l.Border), picturefile::missingText(value, false), true);
-            else
-                drawPicture(p, rectOf(l.Pic), image);
+            else  // the picture stands inside its frame
+                drawPicture(p, QRectF(l.Border.left + boxgeometry::Frame / 2 + l.Pic.left,
+                                      l.Border.top + boxgeometry::Frame / 2 + l.Pic.top,
+                                      l.Pic.width, l.Pic.height),
+                            image);
             break;
         }
         default: break;

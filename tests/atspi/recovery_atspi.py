@@ -77,8 +77,7 @@ try:
     question = wait_for(lambda: next((f for f in frames(app) if f.getRoleName() in ('dialog', 'alert') and showing(f)
                                       and any('Найдены несохранённые изменения карва «Звери» от' in (n.name or '')
                                               for n in nodes(f))), None), 60) if app else None
-    expect(question is not None, 'the new start asks about the changes of «Звери»: %s'
-           % [(f.getRoleName(), f.name, [n.name for n in nodes(f)][:8]) for f in frames(app)] if app else None)
+    expect(question is not None, 'the new start asks about the changes of «Звери»')
     if question is not None:
         buttons = sorted(n.name for n in nodes(question) if n.getRoleName() == 'push button')
         expect(buttons == ['Восстановить', 'Позже', 'Удалить'], 'its buttons: %s' % buttons)
