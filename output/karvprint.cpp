@@ -334,9 +334,14 @@ bool paintTable(QPainter& p, QPagedPaintDevice& device, const karv::KarvState& s
             left += widths[i];
         return QRectF(left, top, widths[c], height);
     };
-    const auto textHeight = [&](const QFontMetricsF& fm, const QString& text, double width) {
+    // The height of a cell's text wrapped to `width`, at most `most`: a text whose advance
+    // alone fills that many lines is not laid out to learn it.
+    const auto textHeight = [&](const QFontMetricsF& fm, const QString& text, double width,
+                                double most = 1e7) {
         if (text.isEmpty())
             return fm.height();
+        if (std::floor(fm.horizontalAdvance(text) / std::max(1.0, width)) * fm.height() >= most)
+            return most;
         return fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7),
                                Qt::TextWordWrap | Qt::TextWrapAnywhere, text).height();
     };
@@ -360,7 +365,8 @@ bool paintTable(QPainter& p, QPagedPaintDevice& device, const karv::KarvState& s
                     h = std::max(h, std::min(n.height, n.height * (widths[c] - 2 * CellPad) / n.width));
                 pictures.forget();
             } else {
-                h = std::max(h, textHeight(plainMetrics, cellText(s, row, b), widths[c] - 2 * CellPad));
+                h = std::max(h, textHeight(plainMetrics, cellText(s, row, b), widths[c] - 2 * CellPad,
+                                           rowRoom));
             }
         }
         heights.push_back(std::min(h + 2 * CellPad, rowRoom));
