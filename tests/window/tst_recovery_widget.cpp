@@ -113,6 +113,26 @@ QString leaveOrphan(const QString& folder, const QString& name, const QDateTime&
     return file;
 }
 
+// What the window keeps aside now, copied as if the window had been killed: under a name of
+// its own, its note naming a process that is gone.
+QString orphanOf(View& view)
+{
+    QTest::qWait(100);
+    view.recoveryWriter().wait();
+    const QString folder = view.recoveryFolder();
+    std::optional<recovery::Note> note =
+        recovery::parseNote(contentOf(recovery::noteFileOf(folder, view.recoveryName())));
+    if (!note)
+        return {};
+    note->pid = deadPid();
+    const QString name = recovery::freshName();
+    QFile::copy(recovery::karvFileOf(folder, view.recoveryName()), recovery::karvFileOf(folder, name));
+    QFile out(recovery::noteFileOf(folder, name));
+    out.open(QIODevice::WriteOnly);
+    out.write(recovery::noteBytes(*note));
+    return name;
+}
+
 // The child: loads the karv, unfixes it, types, and once the typing is kept aside writes the
 // bytes a save would write and says "ready"; then it waits to be killed.
 int typeUntilKilled(int argc, char** argv)
@@ -151,6 +171,9 @@ private slots:
     void foundAfterAKillAndBroughtBack();
     void laterKeepsAndDeleteRemoves();
     void damagedIsRefusedAndKept();
+    void passwordAndFixedComeBack_data();
+    void passwordAndFixedComeBack();
+    void aFileChangedMeanwhileIsNotOverwrittenUnasked();
     void folderIsMadeClosedAndNoLinkFollowed();
 };
 
@@ -384,6 +407,82 @@ void TestRecovery::damagedIsRefusedAndKept()
     QCOMPARE(keptIn(folder).size(), 2);
     // Still there for the next start.
     QCOMPARE(recovery::orphans(folder).size(), std::size_t(1));
+}
+
+void TestRecovery::passwordAndFixedComeBack_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("fixed") << true;
+    QTest::newRow("unfixed") << false;
+}
+
+void TestRecovery::passwordAndFixedComeBack()
+{
+    QFETCH(bool, fixed);
+    QTemporaryDir dir;
+    const QString folder = recoveryFolder(dir);
+    viewtest::Window w;
+    keep(w.view, folder);
+    typeEntry(w, QStringLiteral("Ёж"));
+    w.ask->strings << QStringLiteral("tiger7") << QStringLiteral("tiger7");
+    w.click(QStringLiteral("SetPass"));
+    if (fixed)
+        w.click(QStringLiteral("Locker"));
+    QVERIFY(written(w.view));
+    const QString name = orphanOf(w.view);
+    QVERIFY(!name.isEmpty());
+    const QByteArray expected = bytesOf(w.view);
+    const QString lock = w.view.state().LockPass;
+    QVERIFY(!lock.isEmpty());
+
+    viewtest::Window back;
+    keep(back.view, folder);
+    back.ask->answers << Answer::Yes;
+    back.view.offerRecovery();
+    QVERIFY(back.view.state().Changed);
+    QCOMPARE(back.view.state().Editable, !fixed);
+    QCOMPARE(back.view.state().LockPass, lock);
+    QCOMPARE(bytesOf(back.view), expected);
+    // A fixed one unfixes with its password only.
+    if (fixed) {
+        back.ask->strings << QStringLiteral("неверный");
+        back.click(QStringLiteral("Locker"));
+        QVERIFY(!back.view.state().Editable);
+        back.ask->strings << QStringLiteral("tiger7");
+        back.click(QStringLiteral("Locker"));
+        QVERIFY(back.view.state().Editable);
+    }
+}
+
+void TestRecovery::aFileChangedMeanwhileIsNotOverwrittenUnasked()
+{
+    QTemporaryDir dir;
+    const QString folder = recoveryFolder(dir);
+    const QString karvPath = dir.filePath(QStringLiteral("книги.karv"));
+    viewtest::Window w;
+    keep(w.view, folder);
+    typeEntry(w, QStringLiteral("Мастер"));
+    w.ask->files.enqueue(karvPath);
+    w.view.mSave_Click();
+    typeEntry(w, QStringLiteral("!"));
+    QVERIFY(written(w.view));
+    QVERIFY(!orphanOf(w.view).isEmpty());
+    // Another program writes the karv file after the window went.
+    const QByteArray other = QByteArrayLiteral("другое содержимое, длиннее прежнего");
+    {
+        QFile f(karvPath);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(other + QByteArray(500, 'x'));
+    }
+    viewtest::Window back;
+    keep(back.view, folder);
+    back.ask->answers << Answer::Yes << Answer::Cancel;
+    back.view.offerRecovery();
+    QCOMPARE(back.view.state().KarvPath, karvPath);
+    back.view.mSave_Click();
+    QCOMPARE(back.ask->messages.last().buttons, Prompter::Buttons::OverwriteSaveAsCancel);
+    QVERIFY(contentOf(karvPath).startsWith(other));
+    QVERIFY(back.view.state().Changed);
 }
 
 void TestRecovery::folderIsMadeClosedAndNoLinkFollowed()
