@@ -4,6 +4,7 @@
 #include "window/view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -78,7 +79,10 @@ void View::mPdf_Click()
     if (!chosen)
         return;
     pdfName_ = *chosen;
+    // A PDF of a full karv takes seconds.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QByteArray pdf = karvprint::pdfBytes(s_, job);
+    QApplication::restoreOverrideCursor();
     const QString shown = QDir::toNativeSeparators(nativename::shown(*chosen));
     if (pdf.isEmpty()) {
         prompter_->message(QStringLiteral("PDF «%1» не получился.").arg(shown), Prompter::Buttons::Ok);

@@ -60,6 +60,9 @@ QString makeKarv(const QDir& dir)
         s.EntryOrder(p) = static_cast<std::int16_t>(p);
         s.Values(p, 1) = title(p);
         s.Values(p, 2) = QStringLiteral("Первая строка отзыва\r\n") + review(p);
+        // A review far longer than its box: it ends there with "…".
+        if (p == 5)
+            s.Values(p, 2) = review(p) + QStringLiteral(" ") + QString(QStringLiteral("очень длинный отзыв ")).repeated(60);
         s.Values(p, 3) = Sep + QStringLiteral("роман") + Sep + lastGenre(p);
         if (pictured(p)) {
             QImage cover(40 + p, 60, QImage::Format_RGB32);
@@ -173,6 +176,8 @@ void TestKarvPdf::cards()
         }
     }
     QCOMPARE(seen, Entries);
+    QCOMPARE(text.count(QStringLiteral("…")), 1);
+    QVERIFY(text.count(QStringLiteral("очень длинный отзыв")) < 60);
     // One image per shown picture, each at its own pixel size.
     const QList<Image> images = imagesOf(pdf);
     QList<QSize> sizes, wanted;
