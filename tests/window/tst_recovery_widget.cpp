@@ -165,6 +165,7 @@ class TestRecovery : public QObject {
 private slots:
     void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
     void writtenAfterAChangeOffTheWindowsThread();
+    void writtenWhileChangesGoOn();
     void goneWhen_data();
     void goneWhen();
     void twoWindowsKeepApart();
@@ -217,6 +218,38 @@ void TestRecovery::writtenAfterAChangeOffTheWindowsThread()
     QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     // A window of this process is alive: its file is nobody's orphan.
     QVERIFY(recovery::orphans(folder).empty());
+}
+
+// Typing that never pauses long enough is still kept aside, at the longest time apart.
+void TestRecovery::writtenWhileChangesGoOn()
+{
+    QTemporaryDir dir;
+    viewtest::Window w;
+    w.view.keepRecovery(recoveryFolder(dir));
+    w.view.setRecoveryPauses(2000, 250);
+    typeEntry(w, QStringLiteral("а"));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1200) {
+        viewtest::typeText(w.fras(0), QStringLiteral("б"));
+        QTest::qWait(40);
+    }
+    w.view.recoveryWriter().wait();
+    const int during = w.view.recoveryWriter().written();
+    QVERIFY2(during >= 2, qPrintable(QString::number(during)));
+    // Without the longest time, the pause alone never came.
+    viewtest::Window paused;
+    paused.view.keepRecovery(recoveryFolder(dir));
+    paused.view.setRecoveryPauses(2000, 60000);
+    typeEntry(paused, QStringLiteral("а"));
+    clock.restart();
+    while (clock.elapsed() < 1200) {
+        viewtest::typeText(paused.fras(0), QStringLiteral("б"));
+        QTest::qWait(40);
+    }
+    paused.view.recoveryWriter().wait();
+    QCOMPARE(paused.view.recoveryWriter().written(), 0);
+    QVERIFY(written(paused.view));
 }
 
 void TestRecovery::goneWhen_data()
