@@ -34,6 +34,12 @@ void View::TurnEdit(bool fix)
             return;
         }
     }
+    setFixed(fix);
+}
+
+// Fixes or unfixes without asking: the controls, the form read back, the karv's state.
+void View::setFixed(bool fix)
+{
     showFixed(fix);
     GetFormat();
     doc_.setEditable(!fix);

@@ -95,6 +95,9 @@ void View::buildHistory()
     connect(&doc_, &karv::KarvDocument::historyChanged, this, &View::showHistory);
     connect(&doc_, &karv::KarvDocument::changedChanged, this, &View::setWindowModified);
     connect(&doc_, &karv::KarvDocument::nameChanged, this, &View::showCaption);
+    // The work kept aside follows every change, and every return to the saved karv.
+    connect(&doc_, &karv::KarvDocument::historyChanged, this, &View::followRecovery);
+    connect(&doc_, &karv::KarvDocument::changedChanged, this, &View::followRecovery);
     showHistory();
 }
 
