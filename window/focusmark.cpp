@@ -10,6 +10,23 @@ FocusMark::FocusMark(QWidget* client) : QWidget(client), client_(client)
     setFocusPolicy(Qt::NoFocus);
     hide();
     connect(qApp, &QApplication::focusChanged, this, [this] { follow(); });
+    client_->window()->installEventFilter(this);
+}
+
+bool FocusMark::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ActivationChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched != client_->window() || event->type() == QEvent::ActivationChange)
+            follow();
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FocusMark::follow()
@@ -18,6 +35,17 @@ void FocusMark::follow()
     const bool inside = focused && focused != this && client_->isAncestorOf(focused)
                         && focused->isVisible() && client_->window()->isActiveWindow();
     marked_ = inside ? focused : nullptr;
+    QWidget* parent = marked_ && marked_->parentWidget() != client_ ? marked_->parentWidget() : nullptr;
+    if (watched_ != marked_ || watchedParent_ != parent) {
+        for (QWidget* w : {watched_.data(), watchedParent_.data()})
+            if (w)
+                w->removeEventFilter(this);
+        watched_ = marked_;
+        watchedParent_ = parent;
+        for (QWidget* w : {watched_.data(), watchedParent_.data()})
+            if (w)
+                w->installEventFilter(this);
+    }
     if (!marked_) {
         if (isVisible())
             hide();

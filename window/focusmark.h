@@ -22,8 +22,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The window's activation and the marked control's moves, which no focus change tells.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* client_;
     QPointer<QWidget> marked_;
+    // The control whose moves the mark watches, and the box (or other parent) it sits in.
+    QPointer<QWidget> watched_;
+    QPointer<QWidget> watchedParent_;
 };
