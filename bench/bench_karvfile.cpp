@@ -6,6 +6,7 @@
 
 #include "bench/benchsupport.h"
 #include "karv/karvfile.h"
+#include "tests/support/karvbuilder.h"
 
 namespace {
 
@@ -13,20 +14,16 @@ karv::KarvState maximumKarv(int valueLength)
 {
     QRandomGenerator random(7);
     const auto text = [&](int n) { return bench::randomText(random, n); };
-    karv::KarvState s;
-    s.reset();
-    for (int b = 1; b <= karv::MaxBoxes; ++b) {
-        s.BoxCount = static_cast<std::int16_t>(b);
-        s.Format(b).Kind = static_cast<std::int16_t>(b % 6);
-        s.Format(b).HeadPose = static_cast<std::int16_t>(1 + b % 12);
-        s.Format(b).Header = text(10);
-    }
-    for (int p = 0; p < karv::MaxEntries; ++p)
-        karv::insertEntryAfter(s, p);
-    for (int r = 1; r <= karv::MaxEntries; ++r)
+    karvtest::KarvBuilder k;
+    for (int b = 1; b <= karv::MaxBoxes; ++b)
+        k.box(b % 6, text(10), 0, 0, 1 + b % 12);
+    for (int r = 1; r <= karv::MaxEntries; ++r) {
+        QStringList values;
         for (int b = 1; b <= karv::MaxBoxes; ++b)
-            s.Values(r, b) = text(valueLength);
-    return s;
+            values << text(valueLength);
+        k.entry(values);
+    }
+    return k.state();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include "support/karvbuilder.h"
+
 namespace {
 
 const QChar Sep(11);
@@ -12,19 +14,14 @@ const QChar Sep(11);
 // run backwards, so a sort by row would show.
 karv::KarvState withValues(int kind, const QStringList& values)
 {
-    karv::KarvState s;
-    s.reset();
-    s.BoxCount = 2;
-    s.Format(1) = {static_cast<std::int16_t>(kind), QStringLiteral("Поле"), 1, QString(), 0, 0};
-    s.Format(2) = {karv::KindPhrase, QStringLiteral("Метка"), 1, QString(), 0, 0};
-    s.EntryCount = static_cast<std::int16_t>(values.size());
-    for (int p = 1; p <= s.EntryCount; ++p) {
-        const int row = s.EntryCount - p + 1;
-        s.EntryOrder(p) = static_cast<std::int16_t>(row);
-        s.Values(row, 1) = values.at(p - 1);
-        s.Values(row, 2) = QString::number(p);   // where the entry stood before
+    karvtest::KarvBuilder k;
+    k.box(kind, QStringLiteral("Поле"), 0, 0).box(karv::KindPhrase, QStringLiteral("Метка"), 0, 0);
+    QList<int> rows;
+    for (int p = 1; p <= values.size(); ++p) {
+        k.entry({values.at(p - 1), QString::number(p)});   // the label: where it stood before
+        rows << int(values.size()) - p + 1;
     }
-    return s;
+    return k.rows(rows).state();
 }
 
 // The labels (former positions) of the entries in list order.

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include "support/karvbuilder.h"
+
 #include "karv/karvfile.h"
 #include "karv/lockpass.h"
 #include "karv/textborder.h"
@@ -17,22 +19,15 @@ const QChar Sep(11);
 //   19 title  20 password  21-24 values  25-26 output order
 QByteArray wholeFile()
 {
-    karv::KarvState s;
-    s.reset();
-    s.KarvName = QStringLiteral("Книги");
-    s.BoxCount = 2;
-    s.Format(1) = {karv::KindPhrase, QStringLiteral("Автор"), 1, QString(), 120, 900};
-    s.Format(2) = {karv::KindList, QStringLiteral("Жанры"), 4, Sep + QStringLiteral("проза"), 120, 1400};
-    s.TitleBox = 1;
-    s.OutOrder(1) = 2;
-    s.OutOrder(2) = 1;
-    s.EntryCount = 2;
-    for (int p = 1; p <= 2; ++p) {
-        s.EntryOrder(p) = static_cast<std::int16_t>(p);
-        s.Values(p, 1) = QStringLiteral("Автор %1").arg(p);
-        s.Values(p, 2) = Sep + QStringLiteral("а") + Sep + QStringLiteral("б");
-    }
-    return *karvfile::writeKarv(s, Coder());
+    karvtest::KarvBuilder k;
+    k.name(QStringLiteral("Книги"))
+        .box(karv::KindPhrase, QStringLiteral("Автор"), 120, 900)
+        .box(karv::KindList, QStringLiteral("Жанры"), 120, 1400, 4, Sep + QStringLiteral("проза"))
+        .title(1)
+        .order({2, 1});
+    for (int p = 1; p <= 2; ++p)
+        k.entry({QStringLiteral("Автор %1").arg(p), Sep + QStringLiteral("а") + Sep + QStringLiteral("б")});
+    return *karvfile::writeKarv(k.state(), Coder());
 }
 
 QList<QByteArray> linesOf(const QByteArray& file)

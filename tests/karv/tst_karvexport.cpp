@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "support/karvbuilder.h"
+
 namespace {
 
 const QChar Sep(11);
@@ -13,26 +15,19 @@ const QChar Sep(11);
 // A phrase, a list and a picture box; the output order puts the list first.
 karv::KarvState sample()
 {
-    karv::KarvState s;
-    s.reset();
-    s.KarvName = QStringLiteral("Книги");
-    s.BoxCount = 3;
-    s.Format(1) = {karv::KindPhrase, QStringLiteral("Название"), 1, QString(), 0, 0};
-    s.Format(2) = {karv::KindList, QStringLiteral("Жанры"), 1, QString(), 0, 0};
-    s.Format(3) = {karv::KindPicture, QStringLiteral("Обложка"), 1, QString(), 0, 0};
-    s.OutOrder(1) = 2;
-    s.OutOrder(2) = 1;
-    s.OutOrder(3) = 3;
-    s.TitleBox = 1;
-    s.EntryCount = 2;
+    karvtest::KarvBuilder k;
+    k.name(QStringLiteral("Книги"))
+        .box(karv::KindPhrase, QStringLiteral("Название"), 0, 0)
+        .box(karv::KindList, QStringLiteral("Жанры"), 0, 0)
+        .box(karv::KindPicture, QStringLiteral("Обложка"), 0, 0)
+        .order({2, 1, 3})
+        .title(1)
+        .entry({QStringLiteral("Он сказал \"нет\", и всё"),
+                Sep + QStringLiteral("проза") + Sep + QStringLiteral("  роман "),
+                QStringLiteral(".\\Книги\\обл.jpg")})
+        .entry({QStringLiteral("Вторая")});
     // Rows and list positions differ: position 1 is row 2.
-    s.EntryOrder(1) = 2;
-    s.EntryOrder(2) = 1;
-    s.Values(2, 1) = QStringLiteral("Он сказал \"нет\", и всё");
-    s.Values(2, 2) = Sep + QStringLiteral("проза") + Sep + QStringLiteral("  роман ");
-    s.Values(2, 3) = QStringLiteral(".\\Книги\\обл.jpg");
-    s.Values(1, 1) = QStringLiteral("Вторая");
-    return s;
+    return k.rows({2, 1}).state();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include "support/karvbuilder.h"
+
 #include "karv/textborder.h"
 #include "output/counting.h"
 
@@ -14,16 +16,11 @@ namespace {
 // A karv whose title box (box 2, behind a box that is never counted) holds `titles`.
 KarvState titled(const QStringList& titles)
 {
-    KarvState s;
-    s.reset();
-    s.BoxCount = 2;
-    s.TitleBox = 2;
-    for (const QString& t : titles) {
-        const int p = karv::insertEntryAfter(s, s.EntryCount);
-        s.Values(s.EntryOrder(p), 1) = QStringLiteral("кот пёс Пустые");
-        s.Values(s.EntryOrder(p), 2) = t;
-    }
-    return s;
+    karvtest::KarvBuilder k;
+    k.box(karv::KindWord, QString(), 0, 0, 0).box(karv::KindWord, QString(), 0, 0, 0).title(2);
+    for (const QString& t : titles)
+        k.entry({QStringLiteral("кот пёс Пустые"), t});
+    return k.state();
 }
 
 } // namespace

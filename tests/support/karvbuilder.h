@@ -4,11 +4,13 @@
 // to the core. Nothing else in a test fills a KarvState field by field.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "karv/karvstate.h"
 
@@ -51,6 +53,24 @@ public:
         const int row = s_->EntryOrder(p);
         for (int b = 1; b <= s_->BoxCount && b <= values.size(); ++b)
             s_->Values(row, b) = values[b - 1];
+        return *this;
+    }
+    // The entries keep their list positions and values but stand in other rows: `rows` gives
+    // the row of each position, so that a result by row rather than by position shows.
+    KarvBuilder& rows(const QList<int>& rows)
+    {
+        std::vector<QStringList> values;
+        for (int p = 1; p <= s_->EntryCount; ++p) {
+            QStringList v;
+            for (int b = 1; b <= karv::MaxBoxes; ++b)
+                v << s_->Values(s_->EntryOrder(p), b);
+            values.push_back(v);
+        }
+        for (int p = 1; p <= s_->EntryCount && p <= rows.size(); ++p) {
+            s_->EntryOrder(p) = static_cast<std::int16_t>(rows[p - 1]);
+            for (int b = 1; b <= karv::MaxBoxes; ++b)
+                s_->Values(rows[p - 1], b) = values[std::size_t(p - 1)][b - 1];
+        }
         return *this;
     }
     // The cell of the entry at list position p and box b.
