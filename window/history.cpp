@@ -172,7 +172,13 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
     history_->push(new KarvStep(this, what, std::move(r.change), typing));
     boundHistory();
     showHistory();
+    changeDone();
     return r.result;
+}
+
+void View::changeDone()
+{
+    emit karvChanged();
 }
 
 bool View::boxShowsFormat(int b) const
@@ -312,24 +318,32 @@ void View::mUndo_Click()
 {
     if (!canUndo())
         return;
-    const QScopedValueRollback<bool> in(inStep_, true);
-    history_->undo();
-    showHistory();
+    {
+        const QScopedValueRollback<bool> in(inStep_, true);
+        history_->undo();
+        showHistory();
+    }
+    changeDone();
 }
 
 void View::mRedo_Click()
 {
     if (!canRedo())
         return;
-    const QScopedValueRollback<bool> in(inStep_, true);
-    history_->redo();
-    showHistory();
+    {
+        const QScopedValueRollback<bool> in(inStep_, true);
+        history_->redo();
+        showHistory();
+    }
+    changeDone();
 }
 
+// The history starts anew when another karv takes the place of this one.
 void View::clearHistory()
 {
     history_->clear();
     followHistory();
+    changeDone();
 }
 
 std::size_t View::historyBytes() const

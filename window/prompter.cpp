@@ -136,14 +136,21 @@ QMessageBox::StandardButton scrolledMessage(const QString& title, const QString&
     return chosen;
 }
 
-// The question before overwriting a file changed on disk: buttons that say what they do.
-Prompter::Answer namedChoice(const QString& title, const QString& text, QWidget* parent)
+// A question whose buttons say what they do (overwriting a file changed on disk, the entries
+// a command covers): the first answers Yes, the second No, Cancel or a close Cancel.
+struct NamedButton {
+    const char* caption;
+    const char* name;
+};
+
+Prompter::Answer namedChoice(const QString& title, const QString& text, NamedButton yes,
+                             NamedButton no, QWidget* parent)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
-    QPushButton* overwrite = box.addButton(QStringLiteral("Перезаписать"), QMessageBox::AcceptRole);
-    overwrite->setObjectName(QStringLiteral("Overwrite"));
-    QPushButton* saveAs = box.addButton(QStringLiteral("Сохранить как"), QMessageBox::ActionRole);
-    saveAs->setObjectName(QStringLiteral("SaveAs"));
+    QPushButton* overwrite = box.addButton(QString::fromUtf8(yes.caption), QMessageBox::AcceptRole);
+    overwrite->setObjectName(QString::fromLatin1(yes.name));
+    QPushButton* saveAs = box.addButton(QString::fromUtf8(no.caption), QMessageBox::ActionRole);
+    saveAs->setObjectName(QString::fromLatin1(no.name));
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(overwrite);
     box.setEscapeButton(cancel);
@@ -161,13 +168,17 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
                                            Buttons buttons)
 {
     if (buttons == Buttons::OverwriteSaveAsCancel)
-        return namedChoice(title, text, parent_);
+        return namedChoice(title, text, {"Перезаписать", "Overwrite"}, {"Сохранить как", "SaveAs"},
+                           parent_);
+    if (buttons == Buttons::ShownAllCancel)
+        return namedChoice(title, text, {"Показанные", "ShownOnly"}, {"Все", "AllEntries"}, parent_);
     QList<QMessageBox::StandardButton> order;
     switch (buttons) {
     case Buttons::Ok: order = {QMessageBox::Ok}; break;
     case Buttons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
     case Buttons::YesNoCancel:
     case Buttons::OverwriteSaveAsCancel:
+    case Buttons::ShownAllCancel:
         order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
     }

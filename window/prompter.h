@@ -20,7 +20,8 @@ class orderen;
 class Prompter {
 public:
     // OverwriteSaveAsCancel: "Перезаписать" answers Yes, "Сохранить как" No.
-    enum class Buttons { Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel };
+    // ShownAllCancel: "Показанные" answers Yes, "Все" No.
+    enum class Buttons { Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel, ShownAllCancel };
     enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompter() = default;

@@ -95,6 +95,7 @@ View::View(QWidget* parent)
     buildHistory();
     buildKeys();
     buildEntryTools();
+    buildTable();
     connectBoxes();
     connectLayout();
     connectOutput();
@@ -290,6 +291,8 @@ void View::buildBoxMenus()
     QMenu* mList = submenu(mBox, "mList", "Список");
     mBox->addMenu(mList);
     item(mList, "mInsert", "Вставить элемент");
+    // The key is the list's edit line's own: the menu names it beside the item.
+    item(mList, "mAddItem", "Новый элемент после текущего\tCtrl+Enter");
     item(mList, "mAddN", "Добавить N элементов");
     item(mList, "mDelItems", "Удалить выделенное");
     item(mList, "mCopyList", "Копировать");

@@ -165,7 +165,8 @@ private:
         case Buttons::Ok: return Answer::Ok;
         case Buttons::YesNo: return Answer::No;
         case Buttons::YesNoCancel:
-        case Buttons::OverwriteSaveAsCancel: return Answer::Cancel;
+        case Buttons::OverwriteSaveAsCancel:
+        case Buttons::ShownAllCancel: return Answer::Cancel;
         }
         return Answer::Cancel;
     }
