@@ -44,6 +44,9 @@ private slots:
     void reportTextAndFile();
     void emptyReport();
     void reportFileFindsAnUnwritableName();
+    void reportOfAnyBox_data();
+    void reportOfAnyBox();
+    void countsOfTheEntriesShown();
 };
 
 void TestCounting::percentText_data()
