@@ -63,6 +63,8 @@ public:
     QList<Request> requests;
     QList<FileRequest> fileRequests;
     QList<QMenu*> popups;
+    // The captions of each popup's items as it was shown (a popup may be gone afterwards).
+    QList<QStringList> popupItems;
     QList<QStringList> orderRequests;
     QList<QStringList> fieldRequests;
     int beeps = 0;
@@ -99,6 +101,10 @@ public:
     QAction* popup(QMenu* menu, const QPoint&) override
     {
         popups.append(menu);
+        QStringList captions;
+        for (const QAction* a : menu->actions())
+            captions << a->text();
+        popupItems.append(captions);
         const QString name = choices.isEmpty() ? QString() : choices.dequeue();
         return name.isEmpty() ? nullptr : menu->findChild<QAction*>(name);
     }
