@@ -202,9 +202,8 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return cellText(c.kind, s_.Values(row, c.box));
     case Qt::TextAlignmentRole:
-        if (c.kind == karv::KindNumber && entrysort::numberOf(s_.Values(row, c.box)))
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant(c.kind == karv::KindNumber ? Qt::AlignRight | Qt::AlignVCenter
+                                                   : Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};
     }

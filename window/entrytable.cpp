@@ -1,6 +1,8 @@
 #include "window/entrytable.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPainter>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -8,9 +10,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "databox/databox.h"
 #include "window/view.h"
@@ -20,6 +24,81 @@ namespace {
 constexpr int TitleWidth = 220;    // pixels, the title's column at first
 constexpr int ColumnWidth = 130;   // every other column at first
 constexpr int WindowWidth = 720;
+
+// A cell is drawn as one line cut with an ellipsis; laying out a long value whole only to cut
+// it would cost most of a paint. The text is first cut where the advances of its characters
+// (looked up once per character) pass the cell's width, a few characters on, so that it still
+// reaches past the cell and keeps its ellipsis.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The style draws the cell's ground, selection and focus; the text is one line drawn
+    // here, which spares the style's laying out of it for its size.
+    void paint(QPainter* painter, const QStyleOptionViewItem& given,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem option = given;
+        initStyleOption(&option, index);
+        const QString text = option.text;
+        option.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &option, painter, widget);
+        if (text.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : option.state & QStyle::State_Active ? QPalette::Normal
+                                                                                  : QPalette::Inactive;
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, option.state & QStyle::State_Selected
+                                                        ? QPalette::HighlightedText
+                                                        : QPalette::Text));
+        painter->drawText(room, int(option.displayAlignment) | Qt::TextSingleLine,
+                          option.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
+        painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const qreal room = option->rect.width();
+        if (option->text.size() * 2 <= room)
+            return;
+        if (option->font != font_) {
+            font_ = option->font;
+            advances_.assign(0x500, -1);
+        }
+        const QFontMetricsF metrics(font_);
+        qreal used = 0;
+        const QString& text = option->text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            qreal a = 0;
+            if (c < advances_.size()) {
+                qreal& known = advances_[c];
+                if (known < 0)
+                    known = metrics.horizontalAdvance(QChar(c));
+                a = known;
+            } else {
+                a = metrics.averageCharWidth();
+            }
+            used += a;
+            if (used > room) {
+                option->text.truncate(std::min(text.size(), i + 4));
+                return;
+            }
+        }
+    }
+
+private:
+    mutable QFont font_;
+    mutable std::vector<qreal> advances_;
+};
 
 } // namespace
 
@@ -37,6 +116,7 @@ EntryTable::EntryTable(View* view)
     table_->setObjectName(QStringLiteral("EntryTableView"));
     table_->setAccessibleName(QStringLiteral("Записи карва"));
     table_->setModel(model_);
+    table_->setItemDelegate(new CellDelegate(table_));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
