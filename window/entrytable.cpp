@@ -13,7 +13,6 @@
 #include <QStyledItemDelegate>
 #include <QScopedValueRollback>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <vector>
 
 #include "databox/databox.h"
@@ -24,6 +23,7 @@ namespace {
 constexpr int TitleWidth = 220;    // pixels, the title's column at first
 constexpr int ColumnWidth = 130;   // every other column at first
 constexpr int WindowWidth = 720;
+constexpr int MinWidth = 480;
 
 // A cell is drawn as one line cut with an ellipsis; laying out a long value whole only to cut
 // it would cost most of a paint. The text is first cut where the advances of its characters
@@ -103,15 +103,13 @@ private:
 } // namespace
 
 EntryTable::EntryTable(View* view)
-    : QWidget(view, Qt::Window), view_(view), table_(new QTableView(this)),
+    : QMainWindow(view, Qt::Window), view_(view), table_(new QTableView(this)),
       model_(new entrytable::EntryModel(view->state(), this))
 {
     setObjectName(QStringLiteral("EntryTable"));
     setWindowTitle(QStringLiteral("Таблица записей"));
     setAccessibleName(QStringLiteral("Таблица записей"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(table_);
+    setCentralWidget(table_);
 
     table_->setObjectName(QStringLiteral("EntryTableView"));
     table_->setAccessibleName(QStringLiteral("Записи карва"));
@@ -248,15 +246,23 @@ void EntryTable::karvOrder()
 
 void EntryTable::showBeside()
 {
+    // Beside the main window where the screen has room for it; else at the screen's right
+    // edge, over the card's right part rather than the menus and the entry list.
     if (!placed_) {
         placed_ = true;
         const QRect main = view_->frameGeometry();
         const QScreen* screen = view_->screen() ? view_->screen() : QGuiApplication::primaryScreen();
         const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-        const int width = std::min(WindowWidth, room.width());
+        const int right = room.right() - main.right();
+        const int left = main.left() - room.left();
+        int width = std::min(WindowWidth, room.width());
         int x = main.right() + 1;
-        if (x + width > room.right() + 1)
-            x = main.left() - width >= room.left() ? main.left() - width : room.right() + 1 - width;
+        if (right < width && left >= width) {
+            x = main.left() - width;
+        } else if (right < width) {
+            width = std::min(room.width(), std::max(right, MinWidth));
+            x = room.right() + 1 - width;
+        }
         resize(width, std::max(main.height(), 300));
         move(x, main.top());
     }
@@ -273,7 +279,7 @@ void EntryTable::keyPressEvent(QKeyEvent* event)
         close();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
 }
 
 void EntryTable::contextMenuEvent(QContextMenuEvent* event)

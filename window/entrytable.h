@@ -5,7 +5,7 @@
 // the table's rows only.
 
 #include <QHash>
-#include <QWidget>
+#include <QMainWindow>
 
 #include "output/entrytable.h"
 
@@ -13,7 +13,7 @@ class QAction;
 class QTableView;
 class View;
 
-class EntryTable : public QWidget {
+class EntryTable : public QMainWindow {
     Q_OBJECT
 public:
     explicit EntryTable(View* view);
