@@ -190,6 +190,15 @@ void EntryTable::follow()
         const QScopedValueRollback<bool> quiet(following_, true);
         model_->follow(columns(), view_->filterActive() ? view_->filterShown() : std::vector<bool>());
     }
+    // The order's mark stays on the box the rows are ordered by, wherever its column went.
+    int sorted = -1;
+    for (int i = 0; i < model_->columns().size(); ++i)
+        if (model_->columns().at(i).box == model_->sortBox())
+            sorted = i;
+    QHeaderView* head = table_->horizontalHeader();
+    const Qt::SortOrder order = model_->descending() ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (head->sortIndicatorSection() != sorted || (sorted >= 0 && head->sortIndicatorOrder() != order))
+        head->setSortIndicator(sorted, order);
     showPosition(view_->currentPosition());
 }
 

@@ -25,6 +25,7 @@
 #include "databox/databox.h"
 #include "databox/lineitems.h"
 #include "databox/twips.h"
+#include "window/entrytable.h"
 #include "window/statusline.h"
 #include "window/starticons.h"
 
@@ -111,6 +112,8 @@ View::View(QWidget* parent)
 // the window.
 View::~View()
 {
+    // The table reads the state, which goes before the window's children do.
+    delete std::exchange(table_, nullptr);
     holdFile(QString());
     QUndoStack* history = std::exchange(history_, nullptr);
     history->disconnect(this);

@@ -52,10 +52,15 @@ void TestEntryTableWidget::columnsRowsAndCells()
     QCOMPARE(t->table()->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("004"));
     // Nothing of this is a change of the karv.
     QVERIFY(!w.view.state().Changed);
-    // A new title box comes first.
+    // A new title box comes first; the table stays ordered by the same box, marked where its
+    // column now stands.
+    t->table()->sortByColumn(1, Qt::DescendingOrder);
     w.view.selectPosition(0);
     w.rightClick(1, QStringLiteral("mFront"));
     QCOMPARE(w.headers(t).first(), QStringLiteral("Автор"));
+    QCOMPARE(t->table()->horizontalHeader()->sortIndicatorSection(), 0);
+    QCOMPARE(t->table()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(Library::column(t, 0), (QStringList{"Чехов", "Толстой", "Толстой", "Достоевский"}));
 }
 
 void TestEntryTableWidget::openedByItsKey()
