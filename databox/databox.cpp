@@ -253,7 +253,6 @@ bool DataBox::AddItemAfter()
     {
         const QSignalBlocker quiet(Lis_);
         if (current < 0) {
-            at = Lis_->count();
             if (keepLine)
                 Lis_->addItem(Fras_->text());
             at = Lis_->count();
