@@ -29,7 +29,7 @@ KarvState books(const QList<QStringList>& rows)
     for (const QStringList& values : rows) {
         const int p = karv::insertEntryAfter(s, s.EntryCount);
         for (int b = 1; b <= 3; ++b)
-            s.Values(s.EntryOrder(p), b) = values.value(b - 1);
+            karv::storeValue(s, p, b, values.value(b - 1));
     }
     return s;
 }
@@ -207,14 +207,14 @@ void TestEntryTable::followsAChangeOfTheState()
     QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
     QSignalSpy moved(&m, &QAbstractItemModel::layoutChanged);
     // A value typed: the row moves to its new place in the view's order.
-    s.Values(s.EntryOrder(2), 1) = QStringLiteral("г");
+    karv::storeValue(s, 2, 1, QStringLiteral("г"));
     m.follow(BookColumns, {});
     QCOMPARE(::column(m, 0), (QStringList{"в", "г"}));
     QCOMPARE(moved.count(), 1);
     QVERIFY(changed.count() >= 1);
     // An entry added; a box renamed is a header change only.
     karv::insertEntryAfter(s, 2);
-    s.Values(s.EntryOrder(3), 1) = QStringLiteral("б");
+    karv::storeValue(s, 3, 1, QStringLiteral("б"));
     QList<Column> renamed = BookColumns;
     renamed[0].header = QStringLiteral("Книга");
     QSignalSpy headers(&m, &QAbstractItemModel::headerDataChanged);

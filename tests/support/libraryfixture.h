@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include "support/layoutfixture.h"
 #include "window/entrytable.h"
@@ -30,8 +31,13 @@ struct Library : layouttest::Window {
         book({"Вишнёвый сад", "Чехов", "1904", Sep + QStringLiteral("пьеса"), "", ""});
         book({"Анна Каренина", "Толстой", "", Sep + QStringLiteral("роман"), "", ""});
         book({"Бесы", "Достоевский", "872", Sep, "", ""});
-        view.state().Changed = false;
+        // Saved, as a user would save it: the karv counts as unchanged from here on.
+        ask->files.enqueue(saved.filePath(QStringLiteral("library.karv")));
+        view.mSaveAs_Click();
+        ask->fileRequests.clear();
     }
+
+    QTemporaryDir saved;
 
     void book(const QStringList& values)
     {
