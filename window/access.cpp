@@ -51,8 +51,8 @@ constexpr Mark MenuMarks[] = {
     {"mPos(11)", "Вни"}, {"mPos(12)", "Внизу"},
     {"mInsert", "Вставить э"}, {"mAddN", "Д"}, {"mDelItems", "У"}, {"mCopyList", "К"},
     {"mPasteList", "В"},
-    {"mImport", "И"}, {"mFindAll", "Н"}, {"mFilter", "Ф"}, {"mSortBy", "У"}, {"mTable", "Т"},
-    {"mCountBy", "Пос"}, {"mAddItem", "Н"},
+    {"mImport", "И"}, {"mPrint", "Пе"}, {"mPdf", "Э"}, {"mFindAll", "Н"}, {"mFilter", "Ф"}, {"mSortBy", "У"},
+    {"mTable", "Т"}, {"mCountBy", "Пос"}, {"mAddItem", "Н"},
     {"mPicture", "В"}, {"mPicture2", "Выбрать к"},
 };
 

@@ -172,6 +172,7 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
     history_->push(new KarvStep(this, what, std::move(r.change), typing));
     boundHistory();
     showHistory();
+    followRecovery();
     changeDone();
     return r.result;
 }
@@ -322,6 +323,7 @@ void View::mUndo_Click()
         const QScopedValueRollback<bool> in(inStep_, true);
         history_->undo();
         showHistory();
+        followRecovery();
     }
     changeDone();
 }
@@ -334,6 +336,7 @@ void View::mRedo_Click()
         const QScopedValueRollback<bool> in(inStep_, true);
         history_->redo();
         showHistory();
+        followRecovery();
     }
     changeDone();
 }
@@ -388,6 +391,7 @@ void View::followHistory()
     if (isWindowModified() != s_.Changed)
         setWindowModified(s_.Changed);
     showHistory();
+    followRecovery();
 }
 
 void View::showHistory()
