@@ -56,6 +56,7 @@ void View::KarvList_Click()
     ShowEntry(p);
     doc_.setFormEdit(p == 0 && s_.Editable);
     followState();
+    emit positionShown(p);
 }
 
 void View::freshList()

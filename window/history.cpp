@@ -98,6 +98,8 @@ void View::buildHistory()
     // The work kept aside follows every change, and every return to the saved karv.
     connect(&doc_, &karv::KarvDocument::historyChanged, this, &View::followRecovery);
     connect(&doc_, &karv::KarvDocument::changedChanged, this, &View::followRecovery);
+    // The views beside the window follow every move of the history and every new karv.
+    connect(&doc_, &karv::KarvDocument::historyChanged, this, &View::changeDone);
     showHistory();
 }
 
@@ -120,6 +122,11 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
     showAfter_.reset();
     reselect_ = false;
     return result;
+}
+
+void View::changeDone()
+{
+    emit karvChanged();
 }
 
 bool View::boxShowsFormat(int b) const
@@ -251,6 +258,7 @@ void View::mRedo_Click()
     doc_.redo();
 }
 
+// The history starts anew when another karv takes the place of this one.
 void View::clearHistory()
 {
     doc_.clearHistory();
