@@ -1,6 +1,7 @@
 #include "karv/karvdocument.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "karv/karvfile.h"
 #include <utility>
@@ -92,7 +93,7 @@ bool KarvDocument::run(const QString& what, const Command& change, const Placing
         }
     }
     boundHistory();
-    tell();
+    tell(index_ > 0 && index_ == count() ? &steps_.back().change : nullptr);
     emit historyChanged();
     return r.result;
 }
@@ -156,7 +157,7 @@ bool KarvDocument::shown(karvchange::Direction d)
         else
             emit stepRedone(step.change);
     }
-    tell();
+    tell(&step.change);
     emit historyChanged();
     return true;
 }
@@ -305,10 +306,49 @@ void KarvDocument::setFormSize(std::int16_t width, std::int16_t height)
     s_.FormHeight = height;
 }
 
-void KarvDocument::tell()
+// Most steps leave the karv unlike the saved one right where they altered it, which a few
+// comparisons show; only a karv that may be the saved one again is compared whole.
+bool KarvDocument::differsWhere(const karvchange::Change& c) const
+{
+    if (s_.EntryCount != saved_.EntryCount || s_.BoxCount != saved_.BoxCount
+        || s_.TitleBox != saved_.TitleBox || s_.KarvName != saved_.KarvName)
+        return true;
+    const int boxes = std::clamp<int>(s_.BoxCount, 0, MaxBoxes);
+    const int entries = std::clamp<int>(s_.EntryCount, 0, MaxEntries);
+    for (const auto& f : c.format)
+        if (f.index <= boxes && !(s_.Format(f.index) == saved_.Format(f.index)))
+            return true;
+    const auto positionDiffers = [&](int p) {
+        for (int b = 1; b <= boxes; ++b)
+            if (s_.Values(s_.EntryOrder(p), b) != saved_.Values(saved_.EntryOrder(p), b))
+                return true;
+        return false;
+    };
+    for (const auto& e : c.entryOrder)
+        if (e.index <= entries && positionDiffers(e.index))
+            return true;
+    if (c.cells.empty())
+        return false;
+    // The position of each row now.
+    std::vector<std::int16_t> at(std::size_t(MaxEntries) + 1, 0);
+    for (int p = 1; p <= entries; ++p)
+        if (const int row = s_.EntryOrder(p); row >= 1 && row <= MaxEntries)
+            at[std::size_t(row)] = static_cast<std::int16_t>(p);
+    for (const auto& cell : c.cells) {
+        const int p = cell.row >= 1 && cell.row <= MaxEntries ? at[std::size_t(cell.row)] : 0;
+        if (p >= 1 && cell.box <= boxes
+            && s_.Values(cell.row, cell.box) != saved_.Values(saved_.EntryOrder(p), cell.box))
+            return true;
+    }
+    return false;
+}
+
+void KarvDocument::tell(const karvchange::Change* last)
 {
     // Where the history stands at the saved karv the content is the saved one.
-    s_.Changed = unsaved_ || (index_ != clean_ && !karvfile::sameContent(s_, saved_));
+    s_.Changed = unsaved_
+                 || (index_ != clean_ && ((last && differsWhere(*last))
+                                          || !karvfile::sameContent(s_, saved_)));
     if (s_.Changed != toldChanged_) {
         toldChanged_ = s_.Changed;
         emit changedChanged(toldChanged_);

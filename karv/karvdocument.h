@@ -119,8 +119,12 @@ private:
         bool dropped = false;
         std::size_t bytes = 0;
     };
-    // Puts Changed into the state and tells what moved since the last telling.
-    void tell();
+    // Puts Changed into the state and tells what moved since the last telling. `last`, the
+    // step just done or undone, is where a difference from the saved karv is looked for first.
+    void tell(const karvchange::Change* last = nullptr);
+    // True when what `c` altered shows the karv to differ from the saved one; false says
+    // nothing.
+    bool differsWhere(const karvchange::Change& c) const;
     // The karv as it is now counts as saved.
     void saved();
     void boundHistory();

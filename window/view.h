@@ -11,6 +11,9 @@
 //   window/keys.cpp            the command shortcuts (the keyboard: see its first lines)
 //   window/access.cpp          Alt letters, the entry keys, the status bar, the focus mark
 //   window/entrytools.cpp      search in every box, the filter, ordering, the CSV import
+//   window/entrytable.cpp      the table of the entries, counting by a box, a new list item
+//   window/printcommands.cpp   printing and the PDF
+//   window/recoverycommands.cpp the work kept aside and its offer at start
 //   layout/boxhandlers.cpp     the box notifications: typing, the mouse, drag and drop
 //   layout/boxcommands.cpp     adding boxes and the box popup's commands
 //   layout/listcommands.cpp    the list item commands
