@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "databox/databox.h"
 #include "databox/twips.h"
@@ -70,21 +72,27 @@ void View::GetFormat()
     };
     doc_.setFormSize(kept(s_.FormWidth, outerWidth()), kept(s_.FormHeight, outerHeight()));
     const bool formRow = currentPosition() == 0;
+    // The records the controls hold otherwise; as a rule none, and then nothing runs.
+    std::vector<std::pair<int, karv::BoxFormat>> read;
+    for (int b = 1; b <= s_.BoxCount; ++b) {
+        const DataBox* box = Box(b - 1);
+        karv::BoxFormat f = s_.Format(b);
+        f.Header = box->Header();
+        f.Kind = static_cast<std::int16_t>(boxKind(b));
+        f.HeadPose = static_cast<std::int16_t>(box->HeadPose());
+        if (formRow && box->Data() != given_.at(std::size_t(b - 1)))
+            f.FormValue = box->Data();
+        const QPointF at = boxPlace(b - 1);
+        f.Left = storedTwips(at.x());
+        f.Top = storedTwips(at.y());
+        if (!(f == s_.Format(b)))
+            read.emplace_back(b, std::move(f));
+    }
+    if (read.empty())
+        return;
     runCommand(QStringLiteral("изменение формы"), [&](karv::KarvState& s) {
-        for (int b = 1; b <= s.BoxCount; ++b) {
-            const DataBox* box = Box(b - 1);
-            karv::BoxFormat f = s.Format(b);
-            f.Header = box->Header();
-            f.Kind = static_cast<std::int16_t>(boxKind(b));
-            f.HeadPose = static_cast<std::int16_t>(box->HeadPose());
-            if (formRow && box->Data() != given_.at(std::size_t(b - 1)))
-                f.FormValue = box->Data();
-            const QPointF at = boxPlace(b - 1);
-            f.Left = storedTwips(at.x());
-            f.Top = storedTwips(at.y());
-            if (!(f == s.Format(b)))
-                s.Format(b) = f;
-        }
+        for (const auto& [b, f] : read)
+            s.Format(b) = f;
         return true;
     });
 }
