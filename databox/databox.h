@@ -151,6 +151,8 @@ private:
     void onCurrentRowChanged(int row);
     void onFocusChanged(QWidget* old, QWidget* now);
     void focusEditLine();
+    // True from the click that brings the focus into the edit line until that click ends.
+    bool frasFocusedByClick_ = false;
     void showStart();
 
     void watch(QWidget* w);

@@ -5,6 +5,8 @@
 #include "window/view.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPointer>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -64,18 +66,24 @@ private:
 
 void View::buildEntryTools()
 {
-    filter_ = new QLineEdit(karvList_);
+    // The line stands over the top of the list, inside its frame, where the list keeps a
+    // margin free for it; it is a control of the window of its own, so a screen reader finds
+    // it beside the list.
+    filter_ = new QLineEdit(centralWidget());
     filter_->setObjectName(QStringLiteral("Filter"));
     filter_->setPlaceholderText(QStringLiteral("Фильтр…"));
-    filter_->setAccessibleName(QStringLiteral("Фильтр записей"));
+    filter_->setAccessibleName(QStringLiteral("Фильтр"));
+    filter_->setAccessibleDescription(QStringLiteral("Показать только записи, в полях которых есть этот текст"));
     filter_->setToolTip(QStringLiteral("Показать только записи, в полях которых есть этот текст (Ctrl+L)"));
     const int frame = karvList_->frameWidth();
     const int high = filter_->sizeHint().height();
-    filter_->setGeometry(frame, frame, karvList_->width() - 2 * frame, high);
+    filter_->setGeometry(karvList_->x() + frame, karvList_->y() + frame,
+                         karvList_->width() - 2 * frame, high);
+    filter_->raise();
     void (QAbstractScrollArea::*margins)(const QMargins&) = &ScrollMargins::setViewportMargins;
     (karvList_->*margins)(QMargins(0, high, 0, 0));
     filter_->installEventFilter(new FilterKeys(filter_, karvList_));
-    connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(true); });
     // The clear button's icon loads the image plugins: it is made when first typed into, not
     // at start, where it would show nothing anyway.
     connect(filter_, &QLineEdit::textEdited, this, [this] { filter_->setClearButtonEnabled(true); },
@@ -171,8 +179,10 @@ void View::searchAgain()
 // ---- the filter of the entry list ----
 
 // Rows are only hidden: every command still acts on the selected entry by its real place,
-// and the numbers stay those of the whole karv. The entry shown is never hidden.
-void View::applyFilter()
+// and the numbers stay those of the whole karv. Only what matches is listed; the entry shown
+// stays in sight, unless `moveShown` (a new filter text, entries moved): then an entry shown
+// that does not match gives way to the first that does, or to the form row.
+void View::applyFilter(bool moveShown)
 {
     if (!filter_)
         return;
@@ -180,7 +190,18 @@ void View::applyFilter()
     if (text.isEmpty() && !filtered_)
         return;
     const std::vector<bool> shown = findall::filterShown(s_, boxKinds(), text);
-    const int current = currentPosition();
+    int current = currentPosition();
+    if (moveShown && current > 0 && !keepShown_) {
+        const int kept = findall::keptPosition(shown, current);
+        if (kept != current) {
+            // Typing into the line goes on there; the entry shown must not take the focus.
+            const QPointer<QWidget> focused = QApplication::focusWidget();
+            selectPosition(kept);
+            if (focused && focused != QApplication::focusWidget() && focused->isVisible())
+                focused->setFocus(Qt::OtherFocusReason);
+            current = kept;
+        }
+    }
     bool changed = false;
     for (int p = 1; p < karvList_->count() && p < static_cast<int>(shown.size()); ++p) {
         const bool hide = !shown[static_cast<std::size_t>(p)] && p != current;
@@ -232,19 +253,18 @@ void View::mSortBy_Click()
     const int current = currentPosition();
     const int row = current >= 1 ? s_.EntryOrder(current) : 0;
     const QString header = Box(b - 1)->Header();
-    if (!runCommand(QStringLiteral("упорядочение записей"), [b, kind, descending](karv::KarvState& s) {
-            return entrysort::sortEntries(s, b, kind, descending);
+    // The entry shown stays shown, at its new place.
+    if (!runCommand(QStringLiteral("упорядочение записей"), [&](karv::KarvState& s) {
+            if (!entrysort::sortEntries(s, b, kind, descending))
+                return false;
+            for (int p = 1; row != 0 && p <= s.EntryCount; ++p)
+                if (s.EntryOrder(p) == row)
+                    showAfter_ = p;
+            return true;
         })) {
         tell(QStringLiteral("Записи уже стоят в этом порядке."));
         return;
     }
-    freshList();
-    // The entry shown stays shown, at its new place.
-    int at = current;
-    for (int p = 1; row != 0 && p <= s_.EntryCount; ++p)
-        if (s_.EntryOrder(p) == row)
-            at = p;
-    selectPosition(at);
     tell(QStringLiteral("Записи упорядочены по полю «%1»%2.")
              .arg(header, descending ? QStringLiteral(", по убыванию") : QString()));
 }

@@ -24,9 +24,11 @@
 // which the window shows the state.
 class KarvStep : public QUndoCommand {
 public:
-    KarvStep(View* view, const QString& what, karvchange::Change change, bool typing)
+    // `starts`: typing that begins a step of its own (it replaced a selection), so that the
+    // undo gives back exactly the text replaced.
+    KarvStep(View* view, const QString& what, karvchange::Change change, bool typing, bool starts)
         : QUndoCommand(what), view_(view), change_(std::move(change)), typing_(typing),
-          bytes_(change_.bytes())
+          starts_(starts), bytes_(change_.bytes())
     {
     }
 
@@ -36,7 +38,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* next = static_cast<const KarvStep*>(other);
-        if (dropped_ || !next->typing_ || next->text() != text()
+        if (dropped_ || !next->typing_ || next->starts_ || next->text() != text()
             || !karvchange::mergeTyping(change_, next->change_))
             return false;
         bytes_ = change_.bytes();
@@ -77,6 +79,7 @@ private:
     View* view_;
     karvchange::Change change_;
     bool typing_;
+    bool starts_;
     bool first_ = true;
     bool dropped_ = false;
     std::size_t bytes_;
@@ -151,6 +154,7 @@ void View::buildHistory()
 bool View::runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change)
 {
     const bool typing = std::exchange(typing_, false);
+    const bool starts = typing && std::exchange(typingStarts_, false);
     // What a step sets off joins it; a load or a new karv makes no steps.
     if (inStep_ || quietSteps_)
         return change(s_);
@@ -169,7 +173,7 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
         showList(r.change);
     else
         showState(r.change, r.change.shownAfter, reselect, &r.change);
-    history_->push(new KarvStep(this, what, std::move(r.change), typing));
+    history_->push(new KarvStep(this, what, std::move(r.change), typing, starts));
     boundHistory();
     showHistory();
     return r.result;

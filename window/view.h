@@ -213,6 +213,9 @@ public:
     bool canRedo() const;
     // The history starts anew, the karv as it is counting as saved.
     void clearHistory();
+    // Whether the typing that follows starts a step of its own: typing over a selection
+    // replaces text, which one Ctrl+Z must give back whole.
+    void typingStarts(bool starts) { typingStarts_ = starts; }
 
     // Tells the user, for a few seconds, what a command found or did ("Не найдено: ...").
     void tell(const QString& text);
@@ -225,7 +228,7 @@ public:
     void mFindAll_Click();
     void FindAllNext();
     void searchAgain();
-    void applyFilter();
+    void applyFilter(bool moveShown = false);
     void mSortBy_Click();
     void mImport_Click();
     QLineEdit* Filter() const { return filter_; }
@@ -370,6 +373,9 @@ private:
     QString findAllWord_;
     bool lastFindAll_ = false;
     bool filtered_ = false;
+    // True while a command shows an entry the user asked for (a new one), which the filter
+    // leaves in sight though it does not match.
+    bool keepShown_ = false;
     QString csvName_ = QStringLiteral("*.csv");
 
     QUndoStack* history_ = nullptr;
@@ -379,6 +385,7 @@ private:
     bool inStep_ = false;
     // True while the next step is typing, which merges with the typing before it.
     bool typing_ = false;
+    bool typingStarts_ = false;
     // True while a load or a new karv runs, whose changes are no steps.
     bool quietSteps_ = false;
     // The list position a step shows afterwards, where it is not the one shown before.

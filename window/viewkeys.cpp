@@ -4,6 +4,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -37,6 +39,25 @@ bool isEntryKey(const QKeyEvent* e)
     default:
         return false;
     }
+}
+
+// A key that replaces the selected text of an edit line or text area: a character typed,
+// or the selection deleted.
+bool replacesSelection(const QWidget* target, const QKeyEvent* e)
+{
+    bool selected = false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(target))
+        selected = line->hasSelectedText() && !line->isReadOnly();
+    else if (const auto* area = qobject_cast<const QPlainTextEdit*>(target))
+        selected = area->textCursor().hasSelection() && !area->isReadOnly();
+    if (!selected)
+        return false;
+    const Qt::KeyboardModifiers mods = modifiersOf(e) & ~Qt::ShiftModifier;
+    if (mods != Qt::NoModifier)
+        return e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut);
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
+        return true;
+    return !e->text().isEmpty() && e->text().at(0).isPrint();
 }
 
 bool isArrow(int key)
@@ -113,6 +134,8 @@ bool ViewKeys::keyPress(QWidget* target, QKeyEvent* event)
     const Qt::KeyboardModifiers mods = modifiersOf(event);
     const int key = event->key();
     const int slot = boxOf(target);
+    if (slot >= 0)
+        view_->typingStarts(replacesSelection(target, event));
     const bool menuKey = key == Qt::Key_Menu && mods == Qt::NoModifier;
     if (key != Qt::Key_Menu)
         menuKeyTaken_ = false;
