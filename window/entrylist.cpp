@@ -193,7 +193,9 @@ void View::AddKarv_Click()
         return tell(FixedText);
     if (current < 0)
         return;
-    // At 500 entries the karv is full and the click is refused.
+    // At 500 entries the karv is full and the click is refused. The new entry stays shown
+    // under a filter it does not match, to be filled in.
+    const QScopedValueRollback<bool> keep(keepShown_, true);
     runCommand(QStringLiteral("добавление записи"), [&](karv::KarvState& s) {
         const int k = karv::insertEntryAfter(s, current);
         showAfter_ = k;
