@@ -137,6 +137,15 @@ std::vector<bool> filterShown(const karv::KarvState& s, const std::vector<int>& 
     return shown;
 }
 
+int countHolding(const karv::KarvState& s, const std::vector<int>& kinds, const QString& text)
+{
+    const QString folded = fold(text);
+    int n = 0;
+    for (int p = 1; p <= s.EntryCount; ++p)
+        n += matchingBox(s, kinds, p, folded) != 0 ? 1 : 0;
+    return n;
+}
+
 int keptPosition(const std::vector<bool>& shown, int current)
 {
     const auto n = static_cast<int>(shown.size());

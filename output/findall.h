@@ -48,6 +48,9 @@ std::optional<Hit> findNext(const karv::KarvState& s, const std::vector<int>& ki
 std::vector<bool> filterShown(const karv::KarvState& s, const std::vector<int>& kinds,
                               const QString& text);
 
+// How many entries hold `text` in one of their boxes, as the search in every box finds them.
+int countHolding(const karv::KarvState& s, const std::vector<int>& kinds, const QString& text);
+
 // The list position to show under a filter that shows `shown`: `current` where it is shown
 // (or is the form row), else the first entry shown, else the form row.
 int keptPosition(const std::vector<bool>& shown, int current);

@@ -111,7 +111,7 @@ void View::buildAccess()
         {"Low", QKeySequence(Qt::CTRL | Qt::Key_Down), &View::Low_Click},
         {"AddKarv", QKeySequence(Qt::CTRL | Qt::Key_Insert), &View::AddKarv_Click},
         {"DelKarv", QKeySequence(Qt::CTRL | Qt::Key_Delete), &View::DelKarv_Click},
-        {"Next", QKeySequence(Qt::SHIFT | Qt::Key_F3), &View::Next_RightPress},
+        {"Next", QKeySequence(Qt::SHIFT | Qt::Key_F3), &View::countAgain},
     };
     for (const EntryKey& k : entryKeys) {
         auto* press = new QAction(this);

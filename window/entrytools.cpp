@@ -116,7 +116,8 @@ void View::buildEntryTools()
     menu("mKarv")->insertAction(menuItem("mNaming"), import);
     connect(import, &QAction::triggered, this, &View::mImport_Click);
 
-    // F3 repeats whichever search ran last: the title search of Find and Next, or this one.
+    // F3 repeats whichever search ran last: the title search of Find and Next, or this one;
+    // Shift+F3 counts for that search.
     if (QAction* again = findChild<QAction*>(QStringLiteral("NextKey"))) {
         disconnect(again, &QAction::triggered, nullptr, nullptr);
         connect(again, &QAction::triggered, this, &View::searchAgain);
@@ -161,9 +162,40 @@ void View::FindAllNext()
         return;
     }
     selectPosition(hit->position);
-    if (hit->box > 0)
+    if (hit->box > 0) {
         tell(QStringLiteral("Найдено в поле «%1», запись %2")
                  .arg(Box(hit->box - 1)->Header(), karv::Zeroes(hit->position, 3)));
+        showFound(hit->box);
+    }
+}
+
+// The box holding the match takes the focus with the match selected: in a list box, in the
+// first item that holds it.
+void View::showFound(int b)
+{
+    DataBox* box = Box(b - 1);
+    const int kind = boxKind(b);
+    int item = 0;
+    std::optional<findall::Span> span;
+    if (kind == karv::KindList) {
+        for (int i = 1; i <= box->ListCount() && !span; ++i)
+            if ((span = findall::spanOf(karv::KindPhrase, box->Listing(i), findAllWord_)))
+                item = i;
+    } else if (kind != karv::KindPicture) {
+        span = findall::spanOf(kind, box->Data(), findAllWord_);
+    }
+    box->showFound(item, span ? span->start : 0, span ? span->length : 0);
+}
+
+// Shift+F3: the count of the search that ran last, the search in every box counting the
+// entries that hold its text in any box.
+void View::countAgain()
+{
+    if (!lastFindAll_)
+        return Next_RightPress();
+    prompter_->message(QStringLiteral("Найдено %1 случаев.")
+                           .arg(findall::countHolding(s_, boxKinds(), findAllWord_)),
+                       Prompter::Buttons::Ok);
 }
 
 void View::searchAgain()

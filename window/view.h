@@ -228,6 +228,7 @@ public:
     void mFindAll_Click();
     void FindAllNext();
     void searchAgain();
+    void countAgain();
     void applyFilter(bool moveShown = false);
     void mSortBy_Click();
     void mImport_Click();
@@ -324,6 +325,8 @@ private:
     void holdFile(const QString& path);
     void focusBox(int slot);
     void applyFormat(int b);
+    // The box of number b takes the focus with the text the search in every box found.
+    void showFound(int b);
     bool fillBox(int slot, const QString& value, bool showing = false);
     int matches() const;
     bool itemMatches(int p) const;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +70,9 @@ class TestEntryTools : public QObject {
 private slots:
     void findAllNamesTheBox();
     void f3RepeatsTheLastSearch();
+    void findAllFocusesTheMatch_data();
+    void findAllFocusesTheMatch();
+    void shiftF3CountsTheLastSearch();
     void filterHidesOnlyRows();
     void filterKeepsRealPositions_data();
     void filterKeepsRealPositions();
@@ -117,6 +121,55 @@ void TestEntryTools::findAllNamesTheBox()
     // A closed prompt searches nothing.
     w.view.mFindAll_Click();
     QCOMPARE(w.current(), 5);
+}
+
+// The box that holds the match takes the focus, the match selected in it.
+void TestEntryTools::findAllFocusesTheMatch_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("phrase") << "ТОЛСТОЙ" << 1 << "Толстой";
+    QTest::newRow("text, second line") << "тома" << 3 << "тома";
+    QTest::newRow("number") << "83" << 2 << "83";
+    QTest::newRow("title, ё for е") << "елк" << 0 << "Ёлк";
+}
+
+void TestEntryTools::findAllFocusesTheMatch()
+{
+    QFETCH(QString, word);
+    QFETCH(int, slot);
+    QFETCH(QString, selected);
+    Window w;
+    w.import(Books);
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    w.list()->setFocus();
+    w.ask->strings.enqueue(word);
+    w.press("mFindAll");
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && w.box(slot)->isAncestorOf(focused));
+    if (auto* area = qobject_cast<QPlainTextEdit*>(focused))
+        QCOMPARE(area->textCursor().selectedText(), selected);
+    else
+        QCOMPARE(qobject_cast<QLineEdit*>(focused)->selectedText(), selected);
+}
+
+// Shift+F3 counts for the search that ran last: after the search in every box the entries
+// holding its text in any box, after the title search the titles.
+void TestEntryTools::shiftF3CountsTheLastSearch()
+{
+    Window w;
+    w.import(Books);
+    w.ask->strings.enqueue(QStringLiteral("толстой"));
+    w.view.mFindAll_Click();
+    w.press("NextEntryKey");
+    QCOMPARE(w.ask->messages.last().text, QStringLiteral("Найдено 2 случаев."));
+    // No title holds "толстой": the count above is that of the authors.
+    w.ask->strings.enqueue(QStringLiteral("он"));
+    w.view.Find_Click();
+    w.press("NextEntryKey");
+    QCOMPARE(w.ask->messages.last().text, QStringLiteral("Найдено 1 случаев."));   // Онегин
 }
 
 void TestEntryTools::f3RepeatsTheLastSearch()
