@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -220,10 +221,10 @@ void View::focusBoxStep(int step)
 
 QWidget* View::tabFromBox(const QList<QWidget*>& chain, bool next) const
 {
-    // The output place of each control of the chain: 0 for the list, the box's place for the
-    // inner controls of a box, BoxCount + 1 for the controls after the boxes.
+    // The output place of each control of the chain: 0 for the filter line and the list, the
+    // box's place for the inner controls of a box, BoxCount + 1 for the controls after the boxes.
     auto placeOf = [this](const QWidget* w) {
-        if (w == karvList_)
+        if (w == karvList_ || w == static_cast<const QWidget*>(filter_))
             return 0;
         for (int k = 1; k <= s_.BoxCount; ++k)
             if (Box(s_.OutOrder(k) - 1)->isAncestorOf(w))

@@ -210,10 +210,16 @@ void View::DelKarv_Click()
         return tell(FixedText);
     if (p < 1)
         return;
-    runCommand(QStringLiteral("удаление записи"), [&](karv::KarvState& s) {
+    // Removed without a question, as ever; the status bar says what went and how it comes back.
+    const QString title = s_.TitleBox != karv::NoTitleBox ? s_.Values(s_.EntryOrder(p), s_.TitleBox)
+                                                          : QString();
+    const bool removed = runCommand(QStringLiteral("удаление записи"), [&](karv::KarvState& s) {
         showAfter_ = std::min<int>(p, s.EntryCount - 1);
         return karv::removeEntry(s, p);
     });
+    if (removed)
+        tell(QStringLiteral("Запись «%1» убрана. Ctrl+Z вернёт её.")
+                 .arg(title.isEmpty() ? karv::Zeroes(p, 3) : title.section(QLatin1Char('\r'), 0, 0)));
 }
 
 void View::Lift_Click()
