@@ -107,8 +107,17 @@ void View::buildEntryTools()
                 filter_->setFocus(Qt::ShortcutFocusReason);
                 filter_->selectAll();
             });
-    connect(item(mEntries, "mSortBy", QStringLiteral("Упорядочить по полю…"), QKeySequence()),
-            &QAction::triggered, this, &View::mSortBy_Click);
+    QAction* sortBy = item(mEntries, "mSortBy", QStringLiteral("Упорядочить по полю…"), QKeySequence());
+    connect(sortBy, &QAction::triggered, this, &View::mSortBy_Click);
+    // Chosen from the menu, the fields open under the item: where it stood is kept while the
+    // menu shows it, by mouse or by key.
+    connect(mEntries, &QMenu::aboutToShow, this, [this] { sortItemAt_.reset(); });
+    connect(mEntries, &QMenu::hovered, this, [this, mEntries, sortBy](QAction* a) {
+        if (a == sortBy)
+            sortItemAt_ = mEntries->mapToGlobal(mEntries->actionGeometry(a).bottomLeft());
+        else
+            sortItemAt_.reset();
+    });
     menuBar()->insertMenu(menu("mHelp")->menuAction(), mEntries);
 
     auto* import = new QAction(QStringLiteral("Импорт из CSV…"), menu("mKarv"));
@@ -276,7 +285,7 @@ void View::mSortBy_Click()
         down->setObjectName(QStringLiteral("mSortDown(%1)").arg(b));
         down->setData(-b);
     }
-    const QAction* chosen = prompter_->popup(&choose, karvList_->mapToGlobal(QPoint(0, 0)));
+    const QAction* chosen = prompter_->popup(&choose, sortPopupAt());
     if (!chosen || chosen->data().toInt() == 0)
         return;
     const int b = std::abs(chosen->data().toInt());
@@ -299,6 +308,19 @@ void View::mSortBy_Click()
     }
     tell(QStringLiteral("Записи упорядочены по полю «%1»%2.")
              .arg(header, descending ? QStringLiteral(", по убыванию") : QString()));
+}
+
+// Under the menu item the command was chosen from, else at the control that has the focus
+// (under it), else under the top of the entry list.
+QPoint View::sortPopupAt()
+{
+    if (const std::optional<QPoint> item = std::exchange(sortItemAt_, std::nullopt))
+        return *item;
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this)
+        focused = karvList_;
+    const QRect r = focused->rect();
+    return focused->mapToGlobal(QPoint(r.left(), std::min(r.bottom(), 2 * fontMetrics().height())));
 }
 
 // ---- a new karv from a CSV table ----

@@ -376,6 +376,9 @@ private:
     QString findAllWord_;
     bool lastFindAll_ = false;
     bool filtered_ = false;
+    // Where "Упорядочить по полю…" stood in its open menu, in screen coordinates.
+    std::optional<QPoint> sortItemAt_;
+    QPoint sortPopupAt();
     // True while a command shows an entry the user asked for (a new one), which the filter
     // leaves in sight though it does not match.
     bool keepShown_ = false;

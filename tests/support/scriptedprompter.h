@@ -63,6 +63,8 @@ public:
     QList<Request> requests;
     QList<FileRequest> fileRequests;
     QList<QMenu*> popups;
+    // Where each popup was asked to open, in screen coordinates.
+    QList<QPoint> popupPoints;
     QList<QStringList> orderRequests;
     QList<QStringList> fieldRequests;
     int beeps = 0;
@@ -96,9 +98,10 @@ public:
         return files.isEmpty() ? std::nullopt : files.dequeue();
     }
 
-    QAction* popup(QMenu* menu, const QPoint&) override
+    QAction* popup(QMenu* menu, const QPoint& at) override
     {
         popups.append(menu);
+        popupPoints.append(at);
         const QString name = choices.isEmpty() ? QString() : choices.dequeue();
         return name.isEmpty() ? nullptr : menu->findChild<QAction*>(name);
     }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +86,7 @@ private slots:
     void undoInTheFilterLineGoesToTheKarv();
     void sortByNumberAndText();
     void sortRefusedWhenFixed();
+    void sortFieldsOpenWhereAsked();
     void importAsksFirstAndShows();
     void importRefusedKeepsTheKarv();
 };
@@ -471,6 +473,31 @@ void TestEntryTools::sortRefusedWhenFixed()
     QCOMPARE(w.ask->popups.size(), popups);
     QCOMPARE(w.title(1), QStringLiteral("Война и мир"));
     QCOMPARE(w.view.lastTold(), QStringLiteral("Карв зафиксирован: порядок записей не меняется."));
+}
+
+// The fields open under the menu item the command was chosen from, or under the control that
+// has the focus; not over the entry list at the window's top left.
+void TestEntryTools::sortFieldsOpenWhereAsked()
+{
+    Window w;
+    w.import(Books);
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    QLineEdit* author = w.fras(1);
+    author->setFocus();
+    w.view.mSortBy_Click();
+    QCOMPARE(w.ask->popupPoints.last(), author->mapToGlobal(author->rect().bottomLeft()));
+
+    QMenu* menu = w.view.menu("mEntries");
+    QAction* item = w.view.menuItem("mSortBy");
+    menu->popup(w.view.mapToGlobal(QPoint(40, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(item);
+    const QPoint under = menu->mapToGlobal(menu->actionGeometry(item).bottomLeft());
+    menu->hide();
+    item->trigger();
+    QCOMPARE(w.ask->popupPoints.last(), under);
+    QVERIFY(under != w.list()->mapToGlobal(QPoint(0, 0)));
 }
 
 void TestEntryTools::importAsksFirstAndShows()
