@@ -81,8 +81,9 @@ void View::ShowEntry(int p)
             if (!fillBox(b - 1, p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b), true))
                 unshown << Box(b - 1)->Header();
     }
+    // It comes back as from another window: a box finds its caret, not all its text selected.
     if (focused && focused != focusWidget() && focused->isVisible() && focused->isEnabled())
-        focused->setFocus(Qt::OtherFocusReason);
+        focused->setFocus(Qt::ActiveWindowFocusReason);
     for (const QString& header : unshown)
         prompter_->message(QStringLiteral("В поле «%1» список длиннее 32767 элементов. Он сохранён "
                                           "в карве, но показать его нельзя.")

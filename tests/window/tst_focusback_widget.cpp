@@ -67,6 +67,7 @@ private slots:
     void afterAFileDialog_data();
     void afterAFileDialog();
     void afterEscapeFromAPopup();
+    void afterAnEntryRemovedByKey();
 };
 
 void TestFocusBack::afterAFileDialog_data()
@@ -120,6 +121,29 @@ void TestFocusBack::afterEscapeFromAPopup()
     QTRY_VERIFY(!menu.isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.line()));
     QCOMPARE(w.line()->cursorPosition(), 4);
+    QVERIFY(!w.line()->hasSelectedText());
+}
+
+// Ctrl+Delete from a box: a list box that refills for the next entry takes the focus for a
+// moment; the box that had it gets it back without its whole text selected.
+void TestFocusBack::afterAnEntryRemovedByKey()
+{
+    Window w;
+    w.view.AddList_Click();
+    for (const char* title : {"Щи", "Борщ"}) {
+        w.view.AddKarv_Click();
+        w.line()->setFocus();
+        viewtest::typeText(w.line(), QString::fromUtf8(title));
+        // Lists that differ: showing the other entry refills the list box.
+        w.view.Box(1)->AddItem(QString::fromUtf8(title));
+    }
+    w.view.selectPosition(1);
+    w.line()->setFocus(Qt::TabFocusReason);
+    w.line()->setCursorPosition(1);
+    QTest::keyClick(w.line(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w.view.state().EntryCount, std::int16_t(1));
+    QCOMPARE(w.line()->text(), QStringLiteral("Борщ"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.line()));
     QVERIFY(!w.line()->hasSelectedText());
 }
 
