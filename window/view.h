@@ -228,8 +228,10 @@ public:
     const QString& lastTold() const { return lastTold_; }
 
     // Beside the specified commands: the search in every box (asked, then the next entry
-    // whose values hold the text), F3 repeating the search that ran last, the filter line of
-    // the entry list, ordering the entries by a box, and a new karv from a CSV table.
+    // whose values hold the text), F3 repeating the search that ran last and Shift+F3 counting
+    // for it, the filter line of the entry list (`moveShown`: an entry shown that does not
+    // match gives way to the first that does), ordering the entries by a box, and a new karv
+    // from a CSV table.
     void mFindAll_Click();
     void FindAllNext();
     void searchAgain();
