@@ -140,12 +140,14 @@ QMessageBox::StandardButton scrolledMessage(const QString& title, const QString&
 Prompter::Answer namedChoice(const QString& title, const QString& text, QWidget* parent)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* overwrite = box.addButton(QStringLiteral("Перезаписать"), QMessageBox::AcceptRole);
     overwrite->setObjectName(QStringLiteral("Overwrite"));
     QPushButton* saveAs = box.addButton(QStringLiteral("Сохранить как"), QMessageBox::ActionRole);
     saveAs->setObjectName(QStringLiteral("SaveAs"));
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(overwrite);
+    // Enter pressed in haste keeps the other window's file: overwriting takes a choice.
+    box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
     if (box.clickedButton() == overwrite)
@@ -176,6 +178,9 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
         chosen = scrolledMessage(title, text, order, parent_);
     } else {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent_);
+        // The text holds names and values of others (a file name, a lock file's user): never
+        // rich text, never a live link.
+        box.setTextFormat(Qt::PlainText);
         for (QMessageBox::StandardButton b : order)
             box.addButton(b);
         box.setDefaultButton(order.first());
