@@ -174,6 +174,24 @@ std::optional<Holder> lockHolder(const QString& path)
     return holder;
 }
 
+namespace {
+
+QString ownerName(uid_t uid)
+{
+    const passwd* pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+}
+
+} // namespace
+
+QString othersLockOwner(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(nativename::encode(lockName(path)).constData(), &st) != 0 || st.st_uid == ::geteuid())
+        return {};
+    return ownerName(st.st_uid);
+}
+
 Taken takeLock(const QString& path)
 {
     const QByteArray lock = nativename::encode(lockName(path));
@@ -186,10 +204,8 @@ Taken takeLock(const QString& path)
     if (::lstat(lock.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return {};
-        if (::unlink(lock.constData()) != 0 && st.st_uid != ::geteuid()) {
-            const passwd* pw = ::getpwuid(st.st_uid);
-            return {false, pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(st.st_uid)};
-        }
+        if (::unlink(lock.constData()) != 0 && st.st_uid != ::geteuid())
+            return {false, ownerName(st.st_uid)};
     }
     const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)

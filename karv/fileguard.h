@@ -67,6 +67,8 @@ struct Taken {
 // written (a read-only folder), which stops nothing, or when another user's lock file stands
 // there, which the caller tells the user.
 Taken takeLock(const QString& path);
+// The owner of the lock file on `path` when it is a file of another user; empty otherwise.
+QString othersLockOwner(const QString& path);
 // The message when another user's lock file keeps this window from taking the lock.
 QString othersLockMessage(const QString& shownPath, const QString& owner);
 // Removes the lock on `path` when it is this process's own.

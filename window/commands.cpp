@@ -224,15 +224,18 @@ void View::holdFile(const QString& path, bool takeOver)
         known_.reset();
         return;
     }
+    // A lock file of another user that keeps this window's lock away is said once, not
+    // hidden: one that cannot be replaced, or one that names a holder alive.
+    QString others;
     if (!takeOver && fileguard::lockHolder(path))
-        return;
-    // A lock file of another user that cannot be replaced is said once, not hidden.
-    const fileguard::Taken taken = fileguard::takeLock(path);
-    if (taken.othersFile.isEmpty()) {
+        others = fileguard::othersLockOwner(path);
+    else
+        others = fileguard::takeLock(path).othersFile;
+    if (others.isEmpty()) {
         othersLockTold_.clear();
     } else if (othersLockTold_ != path) {
         othersLockTold_ = path;
-        prompter_->message(fileguard::othersLockMessage(shownPath(path), taken.othersFile),
+        prompter_->message(fileguard::othersLockMessage(shownPath(path), others),
                            Prompter::Buttons::Ok);
     }
 }

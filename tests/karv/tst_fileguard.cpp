@@ -287,7 +287,8 @@ void TestFileGuard::othersLockFileIsNoSilentStop()
     const std::optional<bool> ok = asUser([&] {
         const fileguard::Taken taken = fileguard::takeLock(file);
         fileguard::releaseLock(file);
-        return !taken && taken.othersFile == QStringLiteral("4343") && QFile::exists(lock);
+        return !taken && taken.othersFile == QStringLiteral("4343") && QFile::exists(lock)
+               && fileguard::othersLockOwner(file) == QStringLiteral("4343");
     });
     if (!ok)
         QSKIP("the test cannot run a process as another user here (not root)");
@@ -298,7 +299,9 @@ void TestFileGuard::othersLockFileIsNoSilentStop()
                             "сохраняя его в двух окнах, одно запишет поверх другого."));
     // A user's own lock file there is replaced as before.
     ::chown(QFile::encodeName(lock).constData(), User, User);
-    QVERIFY(*asUser([&] { return bool(fileguard::takeLock(file)); }));
+    QVERIFY(*asUser([&] {
+        return fileguard::othersLockOwner(file).isEmpty() && bool(fileguard::takeLock(file));
+    }));
 }
 
 QTEST_APPLESS_MAIN(TestFileGuard)

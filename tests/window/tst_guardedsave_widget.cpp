@@ -79,6 +79,7 @@ private slots:
     void lockFollowsTheWindow();
     void nameThatIsNotUtf8Opens();
     void realQuestionsAreSafe();
+    void othersLockFileIsSaid();
 };
 
 void TestGuardedSave::readOnlyKarvIsRefused_data()
@@ -356,6 +357,25 @@ void TestGuardedSave::realQuestionsAreSafe()
                          : buttons == Buttons::YesNo             ? Answer::Yes
                                                                  : Answer::Ok);
     }
+}
+
+// A lock file of another user naming a holder alive keeps this window's lock away when it
+// saves onto that karv: the window says so once, and the save itself goes on.
+void TestGuardedSave::othersLockFileIsSaid()
+{
+    if (::geteuid() != 0)
+        QSKIP("the test cannot give a file to another user here (not root)");
+    Window w;
+    const QString other = w.path(QStringLiteral("общий.karv"));
+    LiveProcess holder;
+    putLock(other, holder.pid);
+    QCOMPARE(::chown(QFile::encodeName(fileguard::lockName(other)).constData(), 4343, 4343), 0);
+    w.ask->files.enqueue(other);
+    w.view.mSaveAs_Click();
+    QVERIFY(!w.view.state().Changed);
+    QCOMPARE(w.ask->texts(), QStringList{fileguard::othersLockMessage(other, QStringLiteral("4343"))});
+    w.view.mSave_Click();
+    QCOMPARE(w.ask->texts().mid(1), QStringList{QStringLiteral("Сохранено успешно.")});
 }
 
 QTEST_MAIN(TestGuardedSave)
