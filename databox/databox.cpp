@@ -26,6 +26,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <limits>
 #include <stdexcept>
@@ -92,6 +93,32 @@ DataBox::DataBox(QWidget* parent) : QWidget(parent)
 }
 
 DataBox::~DataBox() { picturestore::give(heldPicture_); }
+
+// A box that stays hidden (one past the boxes of the karv shown) gives its picture back, so
+// that the pictures in sight have the memory; one hidden for a moment (a drag, the boxes laid
+// out again) keeps it.
+void DataBox::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (heldPicture_.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isHidden() || heldPicture_.isEmpty())
+            return;
+        picturestore::give(heldPicture_);
+        heldPicture_.clear();
+        pictureKey_.clear();
+        Pic_->clear();
+        pictureReleased_ = true;
+    });
+}
+
+void DataBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (pictureReleased_ && boxType_ == KindPicture)
+        Refresh(true);
+}
 
 int DataBox::BoxType() const { return boxType_; }
 
@@ -167,7 +194,7 @@ void DataBox::place(bool Autosize)
     in.tall = tall_;
     in.headWidth = twips::fromPixels(Hed_->width(), dpi);
     in.headHeight = twips::fromPixels(Hed_->height(), dpi);
-    const QSize picture = Pic_ && !Pic_->pixmap().isNull() ? pictureSize_ : QSize();
+    const QSize picture = Pic_ && (!Pic_->pixmap().isNull() || pictureReleased_) ? pictureSize_ : QSize();
     in.pictureWidth = picture.isEmpty() ? 0 : twips::fromPixels(picture.width(), dpi);
     in.pictureHeight = picture.isEmpty() ? 0 : twips::fromPixels(picture.height(), dpi);
     if (pictureMissing_) {
@@ -435,6 +462,7 @@ void DataBox::fillList()
 void DataBox::loadPicture()
 {
     pic();
+    pictureReleased_ = false;
     pictureKey_ = pictureKey();
     picturestore::Shown shown;
     bool unreadable = false;

@@ -117,6 +117,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -204,6 +206,8 @@ private:
     // can be seen is kept, and what the picture store holds for it.
     QSize pictureSize_;
     QString heldPicture_;
+    // The picture was given back while the box stayed hidden; it is read again when shown.
+    bool pictureReleased_ = false;
     boxgeometry::Size emptyFrame_;
     // True while Refresh puts the value into the edit line or the text area.
     bool putting_ = false;

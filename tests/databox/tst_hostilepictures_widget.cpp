@@ -75,6 +75,7 @@ class TestHostilePictures : public QObject {
 private slots:
     void hostileFiles_data();
     void hostileFiles();
+    void hiddenBoxesGiveTheirPicturesBack();
 };
 
 void TestHostilePictures::hostileFiles_data()
@@ -190,6 +191,56 @@ void TestHostilePictures::hostileFiles()
     // What the boxes held is given back with them.
     for (DataBox* box : all)
         delete box;
+    QCOMPARE(picturestore::heldBytes(), qint64(0));
+}
+
+// Boxes left hidden (past the boxes of the karv shown) give their pictures back, so that the
+// memory bound never keeps a picture in sight from showing; shown again, a box reads its
+// picture again. A box hidden for a moment keeps it.
+void TestHostilePictures::hiddenBoxesGiveTheirPicturesBack()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("K")));
+    constexpr int Pictures = 15;
+    for (int k = 0; k < Pictures; ++k)
+        QVERIFY(savePicture(dir.filePath(QStringLiteral("K/p%1.png").arg(k)), 3000, 3000,
+                            QColor(k * 10, 80, 120)));
+    const InFolder here(dir.path());
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    std::vector<std::unique_ptr<DataBox>> boxes;
+    const auto add = [&](int k) {
+        auto box = std::make_unique<DataBox>(&window);
+        box->show();
+        box->ChangeAll(KindPicture, QStringLiteral("Картинка"), QStringLiteral(".\\K\\p%1.png").arg(k), 1);
+        boxes.push_back(std::move(box));
+        return boxes.back()->findChild<QLabel*>(QStringLiteral("Pic"));
+    };
+    for (int k = 0; k < Pictures - 1; ++k)
+        QVERIFY(!add(k)->pixmap().isNull());
+    const qint64 all = picturestore::heldBytes();
+    // A moment hidden: kept.
+    boxes[0]->hide();
+    boxes[0]->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(picturestore::heldBytes(), all);
+    // With every box in use, the next picture has no room.
+    QVERIFY(add(Pictures - 1)->pixmap().isNull());
+    boxes.pop_back();
+    for (int k = 2; k < Pictures - 1; ++k)
+        boxes[k]->hide();
+    QCoreApplication::processEvents();
+    QCOMPARE(picturestore::heldBytes(), all / (Pictures - 1) * 2);
+    QVERIFY(!add(Pictures - 1)->pixmap().isNull());
+    // Shown again, a box reads its picture again, its size as before.
+    QLabel* pic = boxes[5]->findChild<QLabel*>(QStringLiteral("Pic"));
+    QVERIFY(pic->pixmap().isNull());
+    QCOMPARE(pic->size(), QSize(3000, 3000));
+    boxes[5]->show();
+    QVERIFY(!pic->pixmap().isNull());
+    QCOMPARE(pic->size(), QSize(3000, 3000));
+    boxes.clear();
     QCOMPARE(picturestore::heldBytes(), qint64(0));
 }
 
