@@ -86,7 +86,9 @@ void TestHostilePictures::hostileFiles_data()
     // 96 DPI) take 255 MiB.
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("lastSays");   // the accessible description of the last box
-    QTest::addColumn<int>("peakMiB");        // memory the boxes may take at their peak
+    // The memory the boxes may take at their peak: what they keep, within 256 MiB, and one
+    // picture being decoded.
+    QTest::addColumn<int>("peakMiB");
 
     QTest::newRow("49 boxes, one PNG of 5600 x 5600") << "huge" << 49 << 49 << "p0.png" << 200;
     QTest::newRow("a fixed box of a PNG of 5600 x 5600") << "fixed" << 1 << 1 << "p0.png" << 160;
@@ -100,7 +102,7 @@ void TestHostilePictures::hostileFiles_data()
         << "many" << 20 << 14
         << "Картинка «p19.png» не показана: вместе с уже показанными картинки заняли бы в памяти "
            "больше 256 МБ"
-        << 300;
+        << 330;
 }
 
 void TestHostilePictures::hostileFiles()
@@ -184,7 +186,7 @@ void TestHostilePictures::hostileFiles()
     QVERIFY(picturestore::heldBytes() <= picturefile::MaxPicturesBytes);
     if (kind == "huge")
         QVERIFY(picturestore::heldBytes() <= 2200LL * 2200 * 4);
-    if (peakKnown)
+    if (peakKnown && memtest::peakIsOwn)
         QVERIFY2(taken <= peakMiB * 1024, qPrintable(QStringLiteral("%1 KiB at the peak, at most %2 MiB")
                                                          .arg(taken)
                                                          .arg(peakMiB)));

@@ -196,7 +196,8 @@ void TestCsvFiles::hostileFilesAreBounded()
         }
         const qint64 taken = memtest::peakKiB() - before;
         const qint64 bound = multiple * size / 1024 + 8 * 1024;
-        QVERIFY2(taken <= bound, qPrintable(QStringLiteral("%1 KiB beyond the file, at most %2")
+        if (memtest::peakIsOwn)
+            QVERIFY2(taken <= bound, qPrintable(QStringLiteral("%1 KiB beyond the file, at most %2")
                                                 .arg(taken)
                                                 .arg(bound)));
     }

@@ -5,7 +5,23 @@
 
 #include <QFile>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MEMTEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMTEST_SANITIZED 1
+#endif
+#endif
+
 namespace memtest {
+
+// Whether the peak is this program's own: AddressSanitizer holds freed memory back for a while
+// and adds its own, so under it a bound on the peak says nothing.
+#ifdef MEMTEST_SANITIZED
+inline constexpr bool peakIsOwn = false;
+#else
+inline constexpr bool peakIsOwn = true;
+#endif
 
 // The peak in KiB, or -1 when the system does not say.
 inline qint64 peakKiB()
