@@ -122,6 +122,8 @@ std::optional<Holder> readLock(const QByteArray& lock)
 
 } // namespace
 
+bool processEnded(qint64 pid, qint64 started) { return pid <= 0 || ended({{}, {}, pid, started}); }
+
 Identity identityOf(const QString& path)
 {
     struct stat st {};

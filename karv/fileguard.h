@@ -54,6 +54,10 @@ struct Holder {
 // be read, is stale and holds nothing.
 std::optional<Holder> lockHolder(const QString& path);
 
+// True when process `pid` of this computer has ended: gone, a zombie waiting to be reaped, or
+// (when `started` is given) a later process under the same number.
+bool processEnded(qint64 pid, qint64 started = 0);
+
 // What came of taking a lock.
 struct Taken {
     bool taken = false;
