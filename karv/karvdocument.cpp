@@ -69,7 +69,7 @@ bool KarvDocument::run(const QString& what, const Command& change, const Placing
     }
     Step* top = index_ > 0 ? &steps_[std::size_t(index_ - 1)] : nullptr;
     // Typing merges into the typing before it, unless that is the saved karv.
-    if (place.typing && top && top->typing && !top->dropped && top->what == what
+    if (place.typing && !place.starts && top && top->typing && !top->dropped && top->what == what
         && index_ != clean_ && karvchange::mergeTyping(top->change, r.change)) {
         if (typedBack(top->change)) {
             steps_.pop_back();

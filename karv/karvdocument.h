@@ -19,6 +19,9 @@ namespace karv {
 // after the change ran; without it the position shown stays, within the entries.
 struct StepPlace {
     bool typing = false;   // typing merges with the typing before it into the same cell
+    // Typing that begins a step of its own (it replaced a selection), so that its undo gives
+    // back exactly the text replaced.
+    bool starts = false;
     int shownBefore = 0;
     std::function<int(const KarvState&)> shownAfter;
 };

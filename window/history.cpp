@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,8 +31,8 @@ bool isHistoryKey(const QKeyEvent* e)
            || k == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
 }
 
-// The value controls of the boxes have an undo of their own, which knows nothing of the
-// karv; Ctrl+Z and the redo keys there go to the karv's history instead.
+// The value controls of the boxes and the filter line have an undo of their own, which knows
+// nothing of the karv; Ctrl+Z and the redo keys there go to the karv's history instead.
 class HistoryKeys : public QObject {
 public:
     explicit HistoryKeys(View* view) : QObject(view), view_(view) {}
@@ -47,6 +48,8 @@ protected:
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != view_)
             return false;
+        if (w == static_cast<QWidget*>(view_->Filter()))
+            return true;   // the filter line's own undo would take back the filter text
         for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
             if (qobject_cast<DataBox*>(up))
                 return true;   // not taken by the control: the window's shortcut runs
@@ -106,6 +109,7 @@ void View::buildHistory()
 bool View::runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change)
 {
     const bool typing = std::exchange(typing_, false);
+    const bool starts = typing && std::exchange(typingStarts_, false);
     // What a step sets off joins it, as does what a load or a new karv runs.
     if (doc_.running())
         return doc_.run(what, change);
@@ -113,6 +117,7 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
     showAfter_.reset();
     karv::KarvDocument::Placing place;
     place.typing = typing;
+    place.starts = starts;
     place.shownBefore = shown;
     place.shownAfter = [this, shown](const karv::KarvState& s) {
         reselect_ = showAfter_.has_value();
@@ -203,16 +208,18 @@ void View::showState(const karvchange::Change& c, int shown, bool reselect, bool
     shown = std::min<int>(shown, s_.EntryCount);
     if (reselect || shown != currentPosition()) {
         selectPosition(shown);
-        return;
+    } else if (shown >= 0) {
+        for (int b = 1; b <= s_.BoxCount; ++b) {
+            const QString& value = shown == 0 ? s_.Format(b).FormValue
+                                              : s_.Values(s_.EntryOrder(shown), b);
+            if (Box(b - 1)->Data() != value)
+                fillBox(b - 1, value, true);
+        }
     }
-    if (shown < 0)
-        return;
-    for (int b = 1; b <= s_.BoxCount; ++b) {
-        const QString& value = shown == 0 ? s_.Format(b).FormValue
-                                          : s_.Values(s_.EntryOrder(shown), b);
-        if (Box(b - 1)->Data() != value)
-            fillBox(b - 1, value, true);
-    }
+    // Entries that moved, came or went meet the filter again: the entry shown gives way
+    // where it does not match.
+    if (c.entryCount || !c.entryOrder.empty())
+        applyFilter(true);
 }
 
 void View::showList(const karvchange::Change& c)
