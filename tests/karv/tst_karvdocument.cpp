@@ -45,10 +45,12 @@ karvtest::KarvBuilder twoEntries()
     return k;
 }
 
-bool store(KarvDocument& doc, int p, int b, const QString& value, bool typing = false)
+bool store(KarvDocument& doc, int p, int b, const QString& value, bool typing = false,
+           bool starts = false)
 {
     karv::StepPlace place;
     place.typing = typing;
+    place.starts = starts;
     place.shownBefore = p;
     return doc.run(QStringLiteral("ввод"),
                    [&](KarvState& s) { return karv::storeValue(s, p, b, value); }, place);
@@ -272,6 +274,7 @@ private:
                 value += keys[random_.bounded(int(keys.size()))];
             karv::StepPlace place;
             place.typing = true;
+            place.starts = random_.bounded(8) == 0;
             place.shownBefore = p;
             doc_.run(what, [&](KarvState& t) { return karv::storeValue(t, p, b, value); }, place);
         }
@@ -418,9 +421,13 @@ void TestKarvDocument::typingMerges()
     QVERIFY(store(doc, 1, 2, QStringLiteral("Тулаа"), true));
     QVERIFY(store(doc, 1, 2, QStringLiteral("Тулааб"), true));
     QCOMPARE(doc.count(), 1);
-    // Another cell is another step.
+    // Another cell is another step, and so is typing over a selection.
     QVERIFY(store(doc, 2, 2, QStringLiteral("Орёлл"), true));
     QCOMPARE(doc.count(), 2);
+    QVERIFY(store(doc, 2, 2, QStringLiteral("Ор"), true, true));
+    QCOMPARE(doc.count(), 3);
+    doc.undo();
+    QCOMPARE(doc.state().Values(2, 2), QStringLiteral("Орёлл"));
     doc.undo();
     doc.undo();
     QCOMPARE(doc.state().Values(1, 2), QStringLiteral("Тула"));
