@@ -5,6 +5,7 @@
 
 #include "databox/boxkind.h"
 #include "databox/lineitems.h"
+#include "databox/pasteguard.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,6 +30,22 @@ public:
     using QPlainTextEdit::QPlainTextEdit;
 
 protected:
+    // A paste takes text only, by every way it comes (the keys, the middle button, a drop):
+    // clipboard data without a format would end the program in Qt's own handling.
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return !pasteguard::textOf(source).isEmpty();
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        const QString text = pasteguard::textOf(source);
+        if (text.isEmpty() || isReadOnly())
+            return;
+        insertPlainText(text);
+        ensureCursorVisible();
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         QPlainTextEdit::mouseReleaseEvent(event);
@@ -77,7 +94,7 @@ void DataBox::adopt(QWidget* w)
 QLineEdit* DataBox::fras()
 {
     if (!Fras_) {
-        Fras_ = new QLineEdit(this);
+        Fras_ = new EditLine(this);
         Fras_->setObjectName("Fras");
         // A phrase holds text of any length; the edit line's usual limit would cut it.
         Fras_->setMaxLength(std::numeric_limits<int>::max());

@@ -18,6 +18,7 @@
 #include <QUndoStack>
 
 #include "databox/databox.h"
+#include "databox/pasteguard.h"
 #include "karv/csvimport.h"
 #include "karv/entrysort.h"
 #include "karv/karvinput.h"
@@ -64,7 +65,7 @@ private:
 
 void View::buildEntryTools()
 {
-    filter_ = new QLineEdit(karvList_);
+    filter_ = new EditLine(karvList_);
     filter_->setObjectName(QStringLiteral("Filter"));
     filter_->setPlaceholderText(QStringLiteral("Фильтр…"));
     filter_->setAccessibleName(QStringLiteral("Фильтр записей"));

@@ -24,6 +24,7 @@
 
 #include "databox/databox.h"
 #include "databox/lineitems.h"
+#include "databox/pasteguard.h"
 #include "databox/twips.h"
 #include "window/statusline.h"
 #include "window/starticons.h"
@@ -194,7 +195,7 @@ void View::buildControls()
         w->setFont(f);
     }
 
-    headNam_ = new QLineEdit(QStringLiteral("Новое поле"), client);
+    headNam_ = new EditLine(QStringLiteral("Новое поле"), client);
     headNam_->setObjectName(QStringLiteral("HeadNam"));
     // A header, a retyped box's value or a list item pasted here is kept whole; an edit
     // line's usual limit would cut it at 32,767 characters.
