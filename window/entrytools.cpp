@@ -106,7 +106,12 @@ void View::buildEntryTools()
 
     auto* import = new QAction(QStringLiteral("Импорт из CSV…"), menu("mKarv"));
     import->setObjectName(QStringLiteral("mImport"));
-    menu("mKarv")->insertAction(menuItem("mNaming"), import);
+    // After the specified items of the menu, before its first separator.
+    QMenu* karvMenu = menu("mKarv");
+    const QList<QAction*> items = karvMenu->actions();
+    const qsizetype naming = items.indexOf(menuItem("mNaming"));
+    karvMenu->insertAction(naming >= 0 && naming + 1 < items.size() ? items[naming + 1] : nullptr,
+                           import);
     connect(import, &QAction::triggered, this, &View::mImport_Click);
 
     // F3 repeats whichever search ran last: the title search of Find and Next, or this one.

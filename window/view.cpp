@@ -26,6 +26,7 @@
 #include "databox/lineitems.h"
 #include "databox/pasteguard.h"
 #include "databox/twips.h"
+#include "window/lockerbutton.h"
 #include "window/statusline.h"
 #include "window/starticons.h"
 
@@ -152,7 +153,9 @@ void View::buildControls()
     });
 
     for (const ControlPlace& c : Buttons) {
-        auto* b = new QPushButton(QString::fromUtf8(c.caption), client);
+        const QString caption = QString::fromUtf8(c.caption);
+        QPushButton* b = qstrcmp(c.name, "Locker") == 0 ? new LockerButton(caption, client)
+                                                        : new QPushButton(caption, client);
         b->setObjectName(QString::fromLatin1(c.name));
         place(b, c.left, c.top, c.width, c.height);
     }

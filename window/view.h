@@ -279,7 +279,11 @@ private:
     void boundHistory();
     // A list box command: `act` changes the box in `slot` itself, quietly, and the value it
     // leaves is stored as the step `what`.
-    void boxStep(int slot, const QString& what, const std::function<void()>& act);
+    bool boxStep(int slot, const QString& what, const std::function<void()>& act);
+    // Marks the karv changed after a command that altered nothing but, by the karv's rules,
+    // sets Changed all the same: refreshing a header with itself, choosing the checked
+    // header position or the title box again, "Число" on a number box, deleting nothing.
+    void markChanged();
     void buildMenus();
     void buildBoxMenus();
     void buildKeys();
