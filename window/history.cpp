@@ -337,6 +337,9 @@ void View::mRedo_Click()
 void View::clearHistory()
 {
     history_->clear();
+    // clear() leaves an empty stack as it is, also one that a lock password set without a
+    // step marked as not saved: the karv that starts now is the saved one.
+    history_->setClean();
     followHistory();
 }
 

@@ -12,9 +12,30 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <optional>
 
 #include "window/prompter.h"
+
+// What the prompter was asked, in order. Its last() and first() on nothing fail the test that
+// asked, with a message, where QList's would end the whole test program.
+template <typename T>
+class AskedList : public QList<T> {
+public:
+    const T& last() const { return edge(true); }
+    const T& first() const { return edge(false); }
+
+private:
+    const T& edge(bool last) const
+    {
+        if (this->isEmpty()) {
+            QTest::qFail("nothing of this kind was asked", __FILE__, __LINE__);
+            static const T none{};
+            return none;
+        }
+        return last ? QList<T>::last() : QList<T>::first();
+    }
+};
 
 class ScriptedPrompter : public Prompter {
 public:
@@ -58,10 +79,10 @@ public:
         QPoint hotSpot;
     };
 
-    QList<Message> messages;
+    AskedList<Message> messages;
     QList<DragRecord> drags;
-    QList<Request> requests;
-    QList<FileRequest> fileRequests;
+    AskedList<Request> requests;
+    AskedList<FileRequest> fileRequests;
     QList<QMenu*> popups;
     QList<QStringList> orderRequests;
     QList<QStringList> fieldRequests;
