@@ -513,6 +513,10 @@ void TestViewKeys::entryKeysNamedInTheTooltips()
         {"DelKarv", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
         {"Lift", QKeySequence(Qt::CTRL | Qt::Key_Up)},
         {"Low", QKeySequence(Qt::CTRL | Qt::Key_Down)},
+        {"AddKarv", QKeySequence(Qt::ALT | Qt::Key_Insert)},
+        {"DelKarv", QKeySequence(Qt::ALT | Qt::Key_Delete)},
+        {"Lift", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Up)},
+        {"Low", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down)},
         {"Next", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
         {"Next", QKeySequence(Qt::Key_F3)},
     };
