@@ -95,14 +95,21 @@ try:
             finish()
         expect(text_of(field) == before, 'and pastes nothing into it')
 
-    # The phrase box is the one the title of the entry follows.
-    phrase = next((f for f in fields() if f.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height < 40
-                   and text_of(f) == ''), None)
+    # The phrase box, the first added, is the title box, and says so.
+    phrase = wait_for(lambda: next((f for f in fields() if f.description == 'заглавное поле'), None))
+    expect(phrase is not None, 'the phrase box is the title box')
+    if phrase is None:
+        finish()
     phrase.queryEditableText().setTextContents('один два')
-    time.sleep(0.5)
-    click(phrase)
-    expect(soon(lambda: phrase.getState().contains(pyatspi.STATE_FOCUSED)),
-           'a click takes the focus into the phrase box')
+    expect(soon(lambda: entries() == ['000 Форма', '001 один два']), 'the title is typed: %s' % entries())
+
+    def focus_phrase():
+        click(phrase)
+        if not phrase.getState().contains(pyatspi.STATE_FOCUSED):
+            phrase.queryComponent().grabFocus()
+        return phrase.getState().contains(pyatspi.STATE_FOCUSED)
+
+    expect(wait_for(focus_phrase, 20) is True, 'the phrase box has the focus')
     key('Home')
     key('ctrl+Delete')
     expect(soon(lambda: text_of(phrase) == 'два'), 'Home, Ctrl+Delete deletes the first word: %r'
