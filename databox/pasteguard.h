@@ -12,6 +12,7 @@
 
 class QKeyEvent;
 class QMimeData;
+class QMouseEvent;
 
 namespace pasteguard {
 

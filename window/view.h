@@ -278,7 +278,7 @@ private:
     // Lets go of the oldest steps while the history holds more than HistoryBudget.
     void boundHistory();
     // A list box command: `act` changes the box in `slot` itself, quietly, and the value it
-    // leaves is stored as the step `what`.
+    // leaves is stored as the step `what`; false when that value is the one stored already.
     bool boxStep(int slot, const QString& what, const std::function<void()>& act);
     // Marks the karv changed after a command that altered nothing but, by the karv's rules,
     // sets Changed all the same: refreshing a header with itself, choosing the checked
