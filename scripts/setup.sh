@@ -12,6 +12,8 @@ packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-5compat-dev l
 packages+=(qt6-image-formats-plugins)
 # For the benchmarks only: sqlite3 is the reference of the load figure.
 packages+=(libsqlite3-dev)
+# For the tests of the PDF output: pdftotext and pdfimages read it back.
+packages+=(poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

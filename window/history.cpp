@@ -172,6 +172,7 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
     history_->push(new KarvStep(this, what, std::move(r.change), typing));
     boundHistory();
     showHistory();
+    followRecovery();
     return r.result;
 }
 
@@ -323,6 +324,7 @@ void View::mUndo_Click()
     const QScopedValueRollback<bool> in(inStep_, true);
     history_->undo();
     showHistory();
+    followRecovery();
 }
 
 void View::mRedo_Click()
@@ -332,6 +334,7 @@ void View::mRedo_Click()
     const QScopedValueRollback<bool> in(inStep_, true);
     history_->redo();
     showHistory();
+    followRecovery();
 }
 
 void View::clearHistory()
@@ -382,6 +385,7 @@ void View::followHistory()
     if (isWindowModified() != s_.Changed)
         setWindowModified(s_.Changed);
     showHistory();
+    followRecovery();
 }
 
 void View::showHistory()

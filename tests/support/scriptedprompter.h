@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMenu>
 #include <QPointer>
+#include <QPrinter>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,34 @@ public:
     QList<QStringList> orderRequests;
     QList<QStringList> fieldRequests;
     int beeps = 0;
+    // Answers of the print question; an empty queue answers as a closed dialog would.
+    QQueue<std::optional<PrintChoice>> printChoices;
+    struct PrintRequest {
+        QString title;
+        bool entry;
+        bool filtered;
+    };
+    QList<PrintRequest> printRequests;
+    // Each preview paints into a PDF file of this name, when one is given; the preview then
+    // answers as a printed one.
+    QString previewFile;
+    int previews = 0;
+    std::optional<PrintChoice> askPrint(const QString& title, bool entry, bool filtered) override
+    {
+        printRequests.append({title, entry, filtered});
+        return printChoices.isEmpty() ? std::nullopt : printChoices.dequeue();
+    }
+    bool printPreview(const std::function<void(QPrinter&)>& paint) override
+    {
+        ++previews;
+        if (previewFile.isEmpty())
+            return false;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(previewFile);
+        paint(printer);
+        return true;
+    }
 
     Answer message(const QString& text, Buttons buttons) override
     {
@@ -186,7 +215,8 @@ private:
         case Buttons::Ok: return Answer::Ok;
         case Buttons::YesNo: return Answer::No;
         case Buttons::YesNoCancel:
-        case Buttons::OverwriteSaveAsCancel: return Answer::Cancel;
+        case Buttons::OverwriteSaveAsCancel:
+        case Buttons::RestoreDeleteLater: return Answer::Cancel;
         }
         return Answer::Cancel;
     }

@@ -71,7 +71,8 @@ void TestWindow::menuItems_data()
                                           "mLoad Загрузить", "mNaming Назвать",
                                           "mImport Импорт из CSV…", "-",
                                           "mBoxOrder Порядок для вывода",
-                                          "mToFileItem Вывод в файл", "-", "mExit Выход"}
+                                          "mToFileItem Вывод в файл", "-", "mExit Выход", "-",
+                                          "mPrint Печать…", "mPdf Экспорт в PDF…"}
                            << true;
     QTest::newRow("mToFile") << "mToFile"
                              << QStringList{"mShortList Краткий список",
