@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -44,6 +45,30 @@ protected:
             return;
         insertPlainText(text);
         ensureCursorVisible();
+    }
+
+    // Ctrl+Up and Ctrl+Down go to the start of the paragraph, or of the one before, and to
+    // the start of the next one (its end in the last); with Shift they select on the way.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers mods =
+            event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+        const bool up = event->key() == Qt::Key_Up;
+        if ((up || event->key() == Qt::Key_Down)
+            && (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+            QTextCursor c = textCursor();
+            const auto mode = mods & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+            if (up)
+                c.movePosition(c.positionInBlock() > 0 ? QTextCursor::StartOfBlock : QTextCursor::PreviousBlock,
+                               mode);
+            else if (!c.movePosition(QTextCursor::NextBlock, mode))
+                c.movePosition(QTextCursor::EndOfBlock, mode);
+            setTextCursor(c);
+            ensureCursorVisible();
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override

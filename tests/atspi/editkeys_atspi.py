@@ -1,7 +1,8 @@
 """The boxes' edit controls in the real program, driven from outside with real clicks and keys:
 the middle button over each value control with nothing in the X selection pastes nothing and
 the program keeps running; in a phrase box Home and Ctrl+Delete delete the first word and
-leave the entry, Ctrl+Insert copies a word and Shift+Insert pastes it; "Фиксировать" is a
+leave the entry, Ctrl+Insert copies a word and Shift+Insert pastes it; in the text area
+Ctrl+Up and Ctrl+Down go by paragraph and keep the entry and the focus; "Фиксировать" is a
 button whose press, through the accessibility bus, fixes the karv and, again, unfixes it.
     editkeys_atspi.py PROGRAM"""
 import os
@@ -124,6 +125,32 @@ try:
            'Ctrl+Insert copies the word and Shift+Insert pastes it: %r' % text_of(phrase))
     expect(soon(lambda: entries() == ['000 Форма', '001 двадва']),
            'no entry is added: %s' % entries())
+
+    # In the text area Ctrl+Up and Ctrl+Down go by paragraph; the entry stays, and so does the
+    # focus: Shift+Delete then cuts from the note, not from the title.
+    area = next((f for f in fields() if f.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height > 40), None)
+    expect(area is not None, 'the text area is on the bus')
+    if area is not None:
+        area.queryEditableText().setTextContents('первый\nвторой')
+        time.sleep(0.5)
+
+        def focus_area():
+            click(area)
+            if not area.getState().contains(pyatspi.STATE_FOCUSED):
+                area.queryComponent().grabFocus()
+            return area.getState().contains(pyatspi.STATE_FOCUSED)
+
+        expect(wait_for(focus_area, 20) is True, 'the text area has the focus')
+        key('ctrl+End')
+        key('ctrl+Up')
+        key('ctrl+Up')
+        key('ctrl+shift+Down')
+        key('shift+Delete')
+        expect(soon(lambda: text_of(area) == 'второй'),
+               'Ctrl+Up twice and Ctrl+Shift+Down select the first paragraph, Shift+Delete cuts it: %r'
+               % text_of(area))
+        expect(text_of(phrase) == 'двадва' and entries() == ['000 Форма', '001 двадва'],
+               'the title and the entries stay: %s' % entries())
 
     locker = one('push button', 'Фиксировать')
     expect(locker is not None, 'Фиксировать is a push button on the bus')

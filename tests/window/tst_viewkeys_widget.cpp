@@ -468,23 +468,27 @@ void TestViewKeys::editingKeysInABox()
     QCOMPARE(w.view.currentPosition(), 1);
     QCOMPARE(w.items(), (QStringList{"000 Форма", "001 двадва", "002 "}));
 
-    // Ctrl+Up and Ctrl+Down are the text area's own (moving by paragraph where the desktop
-    // has them so), which keeps the focus: a Shift+Delete after them cuts from the note, not
-    // from the title.
+    // Ctrl+Up and Ctrl+Down move by paragraph in the text area, which keeps the focus: a
+    // Shift+Delete after them cuts from the note, not from the title.
     auto* area = w.box(1)->findChild<QPlainTextEdit*>();
     area->setFocus();
     area->setPlainText(QStringLiteral("первый\nвторой"));
     area->moveCursor(QTextCursor::End);
     QTest::keyClick(area, Qt::Key_Up, Qt::ControlModifier);
-    QTest::keyClick(area, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(area->textCursor().position(), 7);
     QTest::keyClick(area, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(area->textCursor().position(), 0);
+    QTest::keyClick(area, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(area->textCursor().position(), 0);
     QCOMPARE(w.view.currentPosition(), 1);
     QCOMPARE(w.items(), (QStringList{"000 Форма", "001 двадва", "002 "}));
     QCOMPARE(QApplication::focusWidget(), area);
-    area->moveCursor(QTextCursor::Start);
-    QTest::keyClick(area, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(area, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area->textCursor().selectedText().size(), 7);
     QTest::keyClick(area, Qt::Key_Delete, Qt::ShiftModifier);
     QCOMPARE(area->toPlainText(), QStringLiteral("второй"));
+    QTest::keyClick(area, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(area->textCursor().position(), 6);
     QCOMPARE(line->text(), QStringLiteral("двадва"));
     QCOMPARE(s.EntryCount, std::int16_t(2));
     QCOMPARE(w.view.currentPosition(), 1);
