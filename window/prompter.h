@@ -25,7 +25,10 @@ class Prompter {
 public:
     // OverwriteSaveAsCancel: "Перезаписать" answers Yes, "Сохранить как" No.
     // RestoreDeleteLater: "Восстановить" answers Yes, "Удалить" No, "Позже" Cancel.
-    enum class Buttons { Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel, RestoreDeleteLater };
+    // ShownAllCancel: "Показанные" answers Yes, "Все" No.
+    enum class Buttons {
+        Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel, RestoreDeleteLater, ShownAllCancel
+    };
     enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompter() = default;

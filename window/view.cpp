@@ -28,6 +28,7 @@
 #include "databox/lineitems.h"
 #include "databox/pasteguard.h"
 #include "databox/twips.h"
+#include "window/entrytable.h"
 #include "window/lockerbutton.h"
 #include "window/statusline.h"
 #include "window/starticons.h"
@@ -99,6 +100,7 @@ View::View(QWidget* parent)
     buildHistory();
     buildKeys();
     buildEntryTools();
+    buildTable();
     connectBoxes();
     connectLayout();
     connectOutput();
@@ -115,6 +117,8 @@ View::View(QWidget* parent)
 // the window.
 View::~View()
 {
+    // The table reads the state, which goes before the window's children do.
+    delete std::exchange(table_, nullptr);
     holdFile(QString());
     QUndoStack* history = std::exchange(history_, nullptr);
     history->disconnect(this);
@@ -297,6 +301,8 @@ void View::buildBoxMenus()
     QMenu* mList = submenu(mBox, "mList", "Список");
     mBox->addMenu(mList);
     item(mList, "mInsert", "Вставить элемент");
+    // The key is the list's edit line's own: the menu names it beside the item.
+    item(mList, "mAddItem", "Новый элемент после текущего\tCtrl+Enter");
     item(mList, "mAddN", "Добавить N элементов");
     item(mList, "mDelItems", "Удалить выделенное");
     item(mList, "mCopyList", "Копировать");
