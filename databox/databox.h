@@ -90,6 +90,10 @@ public:
     void setHeadPose(int pose);
 
     void DelSelected();
+    // Takes the keyboard focus with `length` characters of the value from `start` selected
+    // (for a list box: of item `item`, from 1, made the current item); a box without text to
+    // select takes the focus itself.
+    void showFound(int item, int start, int length);
 
     // List box: the current item (0-based) or -1; any other kind: no value.
     std::optional<int> ListIndex() const;
@@ -159,6 +163,8 @@ private:
     void onCurrentRowChanged(int row);
     void onFocusChanged(QWidget* old, QWidget* now);
     void focusEditLine();
+    // True from the click that brings the focus into the edit line until that click ends.
+    bool frasFocusedByClick_ = false;
     void showStart();
 
     void watch(QWidget* w);

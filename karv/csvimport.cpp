@@ -189,6 +189,11 @@ std::variant<Table, QString> readTable(const QByteArray& bytes, Encoding wanted)
 {
     if (wanted == Encoding::Utf8 && !validUtf8(bytes))
         return QStringLiteral("файл не в кодировке UTF-8");
+    // The UTF-8 mark read as Windows-1251 would become «п»ї» before the first header and
+    // every letter after it would be garbled.
+    if (wanted == Encoding::Cp1251 && bytes.startsWith(Bom))
+        return QStringLiteral("файл начинается меткой кодировки UTF-8 (BOM), а названа кодировка "
+                              "Windows-1251; назовите utf-8 или не называйте кодировку");
     const QString text = decode(bytes, wanted);
     QString error;
     const Records r = records(text, detectSeparator(text), &error);

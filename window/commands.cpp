@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
@@ -230,9 +231,18 @@ void View::holdFile(const QString& path)
 
 std::optional<QString> View::askFile(bool save, const QString& folder, const QString& offered)
 {
+    // The window and the control that had the focus have it again when the dialog is gone:
+    // some window managers leave no window active then, and keys went nowhere until a click.
+    const QPointer<QWidget> focused = focusWidget();
     const std::optional<QString> chosen =
         save ? prompter_->saveFileName(folder, offered) : prompter_->openFileName(folder, offered);
     QDir::setCurrent(s_.StartDir);
+    if (isVisible()) {
+        if (!isActiveWindow())
+            activateWindow();
+        if (focused && focused->window() == this && focused->isVisible() && focused->isEnabled())
+            focused->setFocus(Qt::ActiveWindowFocusReason);
+    }
     return chosen;
 }
 

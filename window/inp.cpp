@@ -27,7 +27,8 @@ Inp::Inp(QWidget* parent)
     text_->setAccessibleName(QStringLiteral("Текст"));
     label_->setBuddy(text_);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    // Alt+O, in either layout, confirms as Enter does.
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     ok_->setDefault(true);
     // The text box keeps the focus while the prompt is up; Enter or a click confirms.

@@ -219,6 +219,9 @@ public:
     bool canRedo() const;
     // The history starts anew, the karv as it is counting as saved.
     void clearHistory();
+    // Whether the typing that follows starts a step of its own: typing over a selection
+    // replaces text, which one Ctrl+Z must give back whole.
+    void typingStarts(bool starts) { typingStarts_ = starts; }
 
     // Tells the user, for a few seconds, what a command found or did ("Не найдено: ...").
     void tell(const QString& text);
@@ -226,12 +229,15 @@ public:
     const QString& lastTold() const { return lastTold_; }
 
     // Beside the specified commands: the search in every box (asked, then the next entry
-    // whose values hold the text), F3 repeating the search that ran last, the filter line of
-    // the entry list, ordering the entries by a box, and a new karv from a CSV table.
+    // whose values hold the text), F3 repeating the search that ran last and Shift+F3 counting
+    // for it, the filter line of the entry list (`moveShown`: an entry shown that does not
+    // match gives way to the first that does), ordering the entries by a box, and a new karv
+    // from a CSV table.
     void mFindAll_Click();
     void FindAllNext();
     void searchAgain();
-    void applyFilter();
+    void countAgain();
+    void applyFilter(bool moveShown = false);
     void mSortBy_Click();
     void mImport_Click();
     QLineEdit* Filter() const { return filter_; }
@@ -374,6 +380,8 @@ private:
     void holdFile(const QString& path);
     void focusBox(int slot);
     void applyFormat(int b);
+    // The box of number b takes the focus with the text the search in every box found.
+    void showFound(int b);
     bool fillBox(int slot, const QString& value, bool showing = false);
     int matches() const;
     bool itemMatches(int p) const;
@@ -434,6 +442,12 @@ private:
     QString findAllWord_;
     bool lastFindAll_ = false;
     bool filtered_ = false;
+    // Where "Упорядочить по полю…" stood in its open menu, in screen coordinates.
+    std::optional<QPoint> sortItemAt_;
+    QPoint sortPopupAt();
+    // True while a command shows an entry the user asked for (a new one), which the filter
+    // leaves in sight though it does not match.
+    bool keepShown_ = false;
     QString csvName_ = QStringLiteral("*.csv");
 
     QUndoStack* history_ = nullptr;
@@ -443,6 +457,7 @@ private:
     bool inStep_ = false;
     // True while the next step is typing, which merges with the typing before it.
     bool typing_ = false;
+    bool typingStarts_ = false;
     // True while a load or a new karv runs, whose changes are no steps.
     bool quietSteps_ = false;
     // The list position a step shows afterwards, where it is not the one shown before.

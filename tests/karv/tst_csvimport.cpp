@@ -184,6 +184,10 @@ void TestCsvImport::refusals_data()
     QTest::newRow("blank lines only") << QByteArray("\r\n\r\n") << D << "в файле нет ни одной строки";
     QTest::newRow("UTF-8 chosen for Windows-1251 bytes")
         << cp1251("Имя\r\nЁж\r\n") << int(csvimport::Encoding::Utf8) << "файл не в кодировке UTF-8";
+    QTest::newRow("Windows-1251 chosen for UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBF") + utf8("Название\r\nЩи\r\n") << int(csvimport::Encoding::Cp1251)
+        << "файл начинается меткой кодировки UTF-8 (BOM), а названа кодировка Windows-1251; "
+           "назовите utf-8 или не называйте кодировку";
 }
 
 void TestCsvImport::refusals()

@@ -405,6 +405,19 @@ void TestKarvtool::importRefused()
     QCOMPARE(karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to")}).code, 2);
     QCOMPARE(karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to"), newPath,
                        QStringLiteral("--encoding"), QStringLiteral("koi8")}).code, 2);
+
+    // A UTF-8 table with its mark, named Windows-1251: refused, nothing written.
+    const QString marked = dir_.filePath(QStringLiteral("marked.csv"));
+    QVERIFY(writeFile(marked, "\xEF\xBB\xBF\xD0\x9D\xD0\xB0\xD0\xB7\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xB8\xD0\xB5\r\nx\r\n"));
+    const Run bom = karvtool({QStringLiteral("import"), marked, QStringLiteral("--to"), newPath,
+                              QStringLiteral("--encoding"), QStringLiteral("cp1251")});
+    QCOMPARE(bom.code, 1);
+    QVERIFY2(QString::fromUtf8(bom.err).contains(QStringLiteral("меткой кодировки UTF-8 (BOM)")),
+             bom.err.constData());
+    QVERIFY(!QFileInfo::exists(newPath));
+    // Named UTF-8, or not named, it is let in.
+    QCOMPARE(karvtool({QStringLiteral("import"), marked, QStringLiteral("--to"), newPath,
+                       QStringLiteral("--encoding"), QStringLiteral("utf-8")}).code, 0);
 }
 
 // A karv under an old Windows-1251 name on a UTF-8 system is checked under its own bytes, and
