@@ -47,6 +47,7 @@ public:
     static constexpr qsizetype ShownLength = 32767;
 
     explicit DataBox(QWidget* parent = nullptr);
+    ~DataBox() override;
 
     int BoxType() const;
     void setBoxType(int kind);
@@ -128,6 +129,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -213,6 +216,12 @@ private:
     QString pictureFolder_;
     // The value names no readable picture: the frame is empty, sized by emptyFrame_ (twips).
     bool pictureMissing_ = false;
+    // The picture shown: its own size (pixels), which sizes the box though only the part that
+    // can be seen is kept, and what the picture store holds for it.
+    QSize pictureSize_;
+    QString heldPicture_;
+    // The picture was given back while the box stayed hidden; it is read again when shown.
+    bool pictureReleased_ = false;
     boxgeometry::Size emptyFrame_;
     // True while Refresh puts the value into the edit line or the text area.
     bool putting_ = false;

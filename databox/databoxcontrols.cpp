@@ -202,6 +202,8 @@ QFrame* DataBox::border()
 
         Pic_ = new QLabel(Border_);
         Pic_->setObjectName("Pic");
+        // The empty frame shows the file name a value gives, which is never rich text.
+        Pic_->setTextFormat(Qt::PlainText);
         Pic_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Pic_->setAutoFillBackground(true);
         QPalette light = Pic_->palette();

@@ -71,7 +71,8 @@ void DataBox::setPictureFolder(const QString& folder)
     if (folder == pictureFolder_)
         return;
     pictureFolder_ = folder;
-    if (boxType_ == KindPicture && Pic_ && pictureKey_ != pictureKey())
+    // A box that gave its picture back reads it again when it is shown.
+    if (boxType_ == KindPicture && Pic_ && !pictureReleased_ && pictureKey_ != pictureKey())
         Refresh(true);
 }
 

@@ -18,12 +18,15 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QUndoStack>
+#include <new>
+#include <optional>
 
 #include "databox/databox.h"
 #include "databox/pasteguard.h"
 #include "karv/csvimport.h"
 #include "karv/entrysort.h"
 #include "karv/karvinput.h"
+#include "karv/nativename.h"
 #include "karv/textborder.h"
 #include "output/findall.h"
 
@@ -341,21 +344,33 @@ void View::mImport_Click()
     if (!chosen)
         return;
     csvName_ = *chosen;
-    const QString shown = QDir::toNativeSeparators(*chosen);
-    const karvinput::FileBytes file = karvinput::readFileBytes(*chosen);
-    if (file.refusal) {
-        prompter_->message(karvinput::refusalMessage(*file.refusal, shown), Prompter::Buttons::Ok);
-        return;
-    }
-    const auto read = csvimport::readTable(file.bytes);
-    if (const auto* why = std::get_if<QString>(&read)) {
+    // The dialog hands over a name that is not UTF-8 with its bytes replaced.
+    const QString path = nativename::found(*chosen);
+    const QString shown = QDir::toNativeSeparators(nativename::shown(path));
+    auto refuse = [&](const QString& why) {
         prompter_->message(QStringLiteral("Таблица «%1» не импортирована: %2. Карв остался прежним.")
-                               .arg(shown, *why),
+                               .arg(shown, why),
                            Prompter::Buttons::Ok);
+    };
+    std::optional<csvimport::Table> read;
+    try {
+        const karvinput::FileBytes file = karvinput::readFileBytes(path);
+        if (file.refusal) {
+            prompter_->message(karvinput::refusalMessage(*file.refusal, shown), Prompter::Buttons::Ok);
+            return;
+        }
+        auto table = csvimport::readTable(file.bytes);
+        if (const auto* why = std::get_if<QString>(&table)) {
+            refuse(*why);
+            return;
+        }
+        read = std::move(std::get<csvimport::Table>(table));
+    } catch (const std::bad_alloc&) {
+        refuse(QStringLiteral("не хватает памяти, чтобы прочитать таблицу"));
         return;
     }
-    const csvimport::Table& table = std::get<csvimport::Table>(read);
-    QString name = QFileInfo(*chosen).completeBaseName();
+    const csvimport::Table& table = *read;
+    QString name = csvimport::nameOfTable(path);
     if (!textborder::canCarry(name))
         name = QStringLiteral("New");
 
@@ -377,7 +392,7 @@ void View::mImport_Click()
     s_.Changed = true;
     showCaption();
     tell(QStringLiteral("Импортировано из «%1»: полей %2, записей %3.")
-             .arg(QFileInfo(*chosen).fileName())
+             .arg(QFileInfo(nativename::shown(path)).fileName())
              .arg(s_.BoxCount)
              .arg(s_.EntryCount));
 }

@@ -18,6 +18,7 @@ Inp::Inp(QWidget* parent)
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label"));
+    label_->setTextFormat(Qt::PlainText);
     label_->setGeometry(twips::toPixels(120, this), twips::toPixels(90, this),
                         twips::toPixels(4455, this), twips::toPixels(255, this));
     label_->hide();

@@ -376,8 +376,10 @@ private:
     // Before a save to `path`: true when it may go on. A file changed on disk since this window
     // read or wrote it is overwritten only when the user says so; "Сохранить как" runs mSaveAs.
     bool mayOverwrite(const QString& path);
-    // The window now holds the karv file `path` (empty: none): its lock moves with it.
-    void holdFile(const QString& path);
+    // The window now holds the karv file `path` (empty: none): its lock moves with it. With
+    // `takeOver` (the user went on after the warning that another window holds it) the lock
+    // is taken from that window.
+    void holdFile(const QString& path, bool takeOver = false);
     void focusBox(int slot);
     void applyFormat(int b);
     // The box of number b takes the focus with the text the search in every box found.
@@ -429,6 +431,8 @@ private:
     // The karv file as this window last read or wrote it, and the file whose lock it holds.
     std::optional<fileguard::Known> known_;
     QString heldFile_;
+    // The file whose lock another user's lock file kept from this window, told once.
+    QString othersLockTold_;
     // The file whose save was last told that it could keep no backup: told once, not at
     // every save.
     QString backupLossTold_;

@@ -11,10 +11,13 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 #include "databox/databox.h"
 #include "databox/twips.h"
+#include "window/statusline.h"
 #include "window/view.h"
+#include "karv/textborder.h"
 #include "support/viewfixture.h"
 
 namespace {
@@ -91,6 +94,7 @@ private slots:
     void importRefusedKeepsTheKarv();
     void anotherKarvEmptiesTheFilter_data();
     void anotherKarvEmptiesTheFilter();
+    void importOfATableNamedInWindows1251();
 };
 
 void TestEntryTools::findAllNamesTheBox()
@@ -561,6 +565,36 @@ void TestEntryTools::importRefusedKeepsTheKarv()
     w.view.mImport_Click();
     QVERIFY(w.ask->messages.last().text.startsWith(QStringLiteral("Не удалось открыть файл")));
     QCOMPARE(w.items(), items);
+}
+
+// The open dialog hands over a file name in Windows-1251 bytes with those bytes replaced: the
+// table is found all the same and names the karv as the other file names read; a table in
+// UTF-8 with one row in another encoding is refused at that row.
+void TestEntryTools::importOfATableNamedInWindows1251()
+{
+    Window w;
+    const QByteArray native = QFile::encodeName(w.dir.path()) + "/\xD2\xE0\xE1.csv";
+    QCOMPARE(::rename(QFile::encodeName(w.write(QStringLiteral("plain.csv"), Books)).constData(),
+                      native.constData()),
+             0);
+    w.ask->files.enqueue(QFile::decodeName(native));
+    w.view.mImport_Click();
+    QCOMPARE(w.ask->texts(), QStringList{});
+    QCOMPARE(w.view.state().KarvName, QStringLiteral("Таб"));
+    QCOMPARE(w.view.state().EntryCount, 5);
+    QVERIFY(w.view.statusLine()->shown().contains(QStringLiteral("«Таб.csv»")));
+
+    QByteArray mixed = "Имя,Город\r\nОля,Тверь\r\n";
+    mixed += textborder::toCp1251(QStringLiteral("Петя,Тула\r\n"));
+    mixed += "Вера,Омск\r\nИра,Орёл\r\n";
+    w.ask->answers.enqueue(Prompter::Answer::No);
+    w.import(mixed, QStringLiteral("смесь.csv"));
+    QCOMPARE(w.ask->messages.last().text,
+             QStringLiteral("Таблица «%1» не импортирована: в строке 3, столбце «Имя» байт 0xcf, "
+                            "которого нет в кодировке UTF-8, а в ней записан остальной файл; "
+                            "сохраните таблицу в одной кодировке. Карв остался прежним.")
+                 .arg(QDir::toNativeSeparators(w.dir.filePath(QStringLiteral("смесь.csv")))));
+    QCOMPARE(w.view.state().KarvName, QStringLiteral("Таб"));
 }
 
 QTEST_MAIN(TestEntryTools)
