@@ -597,9 +597,6 @@ void TestEntryTools::importOfATableNamedInWindows1251()
     QCOMPARE(w.view.state().KarvName, QStringLiteral("Таб"));
 }
 
-QTEST_MAIN(TestEntryTools)
-#include "tst_entrytools_widget.moc"
-
 void TestEntryTools::anotherKarvEmptiesTheFilter_data()
 {
     QTest::addColumn<QString>("how");
@@ -634,3 +631,6 @@ void TestEntryTools::anotherKarvEmptiesTheFilter()
     }
     QCOMPARE(w.filter()->text(), QString());
 }
+
+QTEST_MAIN(TestEntryTools)
+#include "tst_entrytools_widget.moc"
