@@ -98,7 +98,7 @@ int widestLine(QStringView text, const QFont& font, int limit)
 // when the box was closed otherwise.
 QMessageBox::StandardButton scrolledMessage(const QString& title, const QString& text,
                                             const QList<QMessageBox::StandardButton>& order,
-                                            QWidget* parent)
+                                            QMessageBox::StandardButton preferred, QWidget* parent)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
@@ -120,7 +120,7 @@ QMessageBox::StandardButton scrolledMessage(const QString& title, const QString&
         });
     }
     QPushButton* first =
-        buttonBox->button(static_cast<QDialogButtonBox::StandardButton>(order.first()));
+        buttonBox->button(static_cast<QDialogButtonBox::StandardButton>(preferred));
     first->setDefault(true);
     first->setFocus();
 
@@ -165,20 +165,23 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
     QList<QMessageBox::StandardButton> order;
     switch (buttons) {
     case Buttons::Ok: order = {QMessageBox::Ok}; break;
-    case Buttons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
     case Buttons::YesNoCancel:
     case Buttons::OverwriteSaveAsCancel:
         order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
     }
+    const QMessageBox::StandardButton preferred =
+        buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : order.first();
     QMessageBox::StandardButton chosen = QMessageBox::NoButton;
     if (tooTall(text, parent_)) {
-        chosen = scrolledMessage(title, text, order, parent_);
+        chosen = scrolledMessage(title, text, order, preferred, parent_);
     } else {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent_);
         for (QMessageBox::StandardButton b : order)
             box.addButton(b);
-        box.setDefaultButton(order.first());
+        box.setDefaultButton(preferred);
         // Escape and the close button mean the last choice: No or Cancel, or OK alone.
         box.setEscapeButton(box.button(order.last()));
         box.exec();

@@ -20,7 +20,8 @@ class orderen;
 class Prompter {
 public:
     // OverwriteSaveAsCancel: "Перезаписать" answers Yes, "Сохранить как" No.
-    enum class Buttons { Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel };
+    // YesNoDefaultNo: Да and Нет with Нет the default, for a question whose Да cannot be undone.
+    enum class Buttons { Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel, YesNoDefaultNo };
     enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompter() = default;

@@ -427,7 +427,7 @@ void TestPictures::renamingOffersToRenameTheFolder()
         QCOMPARE(m.text, QStringLiteral("Переименовать и папку картинок «%1» в «%2»? Иначе картинки "
                                         "карва перестанут показываться.")
                              .arg(from, to));
-        QCOMPARE(m.buttons, Prompter::Buttons::YesNo);
+        QCOMPARE(m.buttons, Prompter::Buttons::YesNoDefaultNo);
     }
     const bool renamed = answer == int(Answer::Yes);
     QCOMPARE(QFileInfo::exists(w.path(QStringLiteral("start/Книги"))), !renamed);
