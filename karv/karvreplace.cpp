@@ -465,7 +465,12 @@ struct Save {
                 break;
         }
         struct stat linked {};
-        if (::lstat(work.constData(), &linked) != 0 || linked.st_ino != old.st_ino) {
+        const bool isLinked = ::lstat(work.constData(), &linked) == 0;
+        if (!isLinked || !S_ISREG(linked.st_mode) || linked.st_ino != old.st_ino
+            || linked.st_dev != old.st_dev) {
+            // What was linked is not the file checked (a link put in its place): dropped.
+            if (isLinked)
+                ::unlink(work.constData());
             Descriptor from(::open(n.file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
             QByteArray content;
             if (from.fd < 0 || !stillTheOld(from.fd) || !readAll(from.fd, old.st_size, content)) {
@@ -519,6 +524,14 @@ struct Save {
         }
         if (backupWanted())
             copyToBackup();
+        // The old file must still be the one checked: a link put under its name since is a
+        // change the user is to hear of, not a name to write over.
+        struct stat now {};
+        if (::lstat(n.file.constData(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != old.st_dev
+            || now.st_ino != old.st_ino) {
+            ::unlink(work.constData());
+            return fail(NameReplaced);
+        }
         if (::rename(work.constData(), n.file.constData()) != 0) {
             const int error = errno;
             ::unlink(work.constData());
@@ -633,14 +646,14 @@ void setStepHook(StepHook hook)
 Outcome replaceFile(const QString& path, const QByteArray& bytes, const Options& options)
 {
     const Names n = namesFor(path);
-    if (n.error)
-        return failed(n.error == ELOOP ? Reason::ForeignLink : reasonOf(n.error), n.error);
-    // A new file is never made through a link.
+    // Only a new file: whatever stands under the name, a link included, is refused.
     if (options.onlyNew) {
         struct stat st {};
         if (::lstat(nativename::encode(path).constData(), &st) == 0 || n.exists)
             return failed(Reason::Appeared, EEXIST);
     }
+    if (n.error)
+        return failed(n.error == ELOOP ? Reason::ForeignLink : reasonOf(n.error), n.error);
     if (n.linkToNothing)
         return failed(Reason::LinkToNothing);
     // What a killed save of this file left is taken back first, whichever way this one takes.
@@ -651,6 +664,9 @@ Outcome replaceFile(const QString& path, const QByteArray& bytes, const Options&
         return failed(reasonOf(errno), errno);
     if (exists && !S_ISREG(old.st_mode))
         return failed(S_ISLNK(old.st_mode) ? Reason::Replaced : Reason::NotRegular);
+    // The old file is held for the whole save, so that its inode cannot be given to another
+    // file put under its name meanwhile, which would then pass for it.
+    Descriptor oldHeld(exists ? ::open(n.file.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
 
     // A read-only file stays protected, from root as well: no write bit, or none for this user.
     if (exists) {
