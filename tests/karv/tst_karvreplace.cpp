@@ -180,6 +180,7 @@ private slots:
     void fullDiskIsNamed_data();
     void fullDiskIsNamed();
     void leftoverWorkFileIsTakenBack();
+    void failureNamesItsReason();
 
 private:
     static void ways()
@@ -649,6 +650,25 @@ void TestKarvReplace::leftoverWorkFileIsTakenBack()
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{".k.karv.notmine.save", ".k.karv.q1w2e3.save", "k.karv", "k.karv~"}));
     QCOMPARE(contentOf(file + '~'), Old);
+}
+
+// A failure the reasons above do not cover still says what the system said; a name too long
+// for the file system says so, and nothing is left in the folder.
+void TestKarvReplace::failureNamesItsReason()
+{
+    Folder f;
+    const QString tooLong = f.path(QString(300, QLatin1Char('k')) + QStringLiteral(".karv"));
+    const Outcome o = karvreplace::replaceFile(tooLong, New);
+    QVERIFY(!o.written);
+    QCOMPARE(o.reason, Reason::NameTooLong);
+    QVERIFY(karvreplace::failureMessage(o, QStringLiteral("k.karv"), QStringLiteral("Карв не сохранён."))
+                .endsWith(QStringLiteral("»: имя файла слишком длинное. Карв не сохранён.")));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    Outcome other;
+    other.reason = Reason::Unknown;
+    other.error = EMLINK;
+    QCOMPARE(karvreplace::reasonText(other),
+             QStringLiteral("ошибка системы «%1»").arg(QString::fromLocal8Bit(std::strerror(EMLINK))));
 }
 
 QTEST_APPLESS_MAIN(TestKarvReplace)
