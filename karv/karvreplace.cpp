@@ -437,6 +437,17 @@ struct Save {
             }
             return done();
         }
+        // The old file takes the backup's name first, by a hard link and one rename; then the
+        // new one takes the file's name. Where there are no hard links, the new file trades
+        // places with the old one, which then takes the backup's name.
+        if (linkToBackup("exchanging: backup linked", "exchanging: backup renamed")) {
+            if (::rename(work.constData(), n.file.constData()) != 0) {
+                const int error = errno;
+                ::unlink(work.constData());
+                return fail(error);
+            }
+            return done();
+        }
         if (exchange(work, n.file) != 0) {
             const int error = errno;
             ::unlink(work.constData());
@@ -453,44 +464,64 @@ struct Save {
         return done();
     }
 
-    // The old file copied to a work name and renamed over the backup, which holds a whole
-    // file at every moment. A hard link makes the copy at once; where there are none it is
-    // read and written.
-    void copyToBackup()
+    // The old file under a work name by a hard link, renamed over the backup, which so holds a
+    // whole file at every moment. False where the file system makes no hard link of it.
+    bool linkToBackup(const char* linkedStep, const char* renamedStep)
     {
         QByteArray work;
+        int error = 0;
         for (int attempt = 0; attempt < 100; ++attempt) {
             work = workName(n, true);
-            if (::link(n.file.constData(), work.constData()) == 0 || errno != EEXIST)
+            error = ::link(n.file.constData(), work.constData()) == 0 ? 0 : errno;
+            if (error != EEXIST)
                 break;
         }
+        if (error)
+            return false;
         struct stat linked {};
-        const bool isLinked = ::lstat(work.constData(), &linked) == 0;
-        if (!isLinked || !S_ISREG(linked.st_mode) || linked.st_ino != old.st_ino
-            || linked.st_dev != old.st_dev) {
+        if (::lstat(work.constData(), &linked) != 0 || !S_ISREG(linked.st_mode)
+            || linked.st_ino != old.st_ino || linked.st_dev != old.st_dev) {
             // What was linked is not the file checked (a link put in its place): dropped.
-            if (isLinked)
-                ::unlink(work.constData());
-            Descriptor from(::open(n.file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-            QByteArray content;
-            if (from.fd < 0 || !stillTheOld(from.fd) || !readAll(from.fd, old.st_size, content)) {
-                loseBackup(BackupLoss::Failed, reasonOf(errno));
-                return;
-            }
-            Descriptor d(createWork(n, true, 0600, work));
-            if (d.fd < 0) {
-                loseBackup(BackupLoss::Failed, reasonOf(errno));
-                return;
-            }
-            takeBackupAttributes(d.fd, n.file, old);
-            if (!writeSynced(d.fd, content, {})) {
-                const int error = errno;
-                ::unlink(work.constData());
-                loseBackup(BackupLoss::Failed, reasonOf(error));
-                return;
-            }
+            ::unlink(work.constData());
+            loseBackup(BackupLoss::Failed, Reason::Replaced);
+            return true;
         }
-        step("named: backup linked");
+        step(linkedStep);
+        if (::rename(work.constData(), n.backup.constData()) != 0) {
+            const int renameError = errno;
+            ::unlink(work.constData());
+            loseBackup(BackupLoss::Failed, reasonOf(renameError));
+        }
+        step(renamedStep);
+        return true;
+    }
+
+    // The old file copied to the backup's name: linked where it can be, else read and written
+    // into a work file that is renamed over the backup.
+    void copyToBackup()
+    {
+        if (linkToBackup("named: backup linked", "named: backup renamed"))
+            return;
+        QByteArray work;
+        Descriptor from(::open(n.file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        QByteArray content;
+        if (from.fd < 0 || !stillTheOld(from.fd) || !readAll(from.fd, old.st_size, content)) {
+            loseBackup(BackupLoss::Failed, reasonOf(errno));
+            return;
+        }
+        Descriptor d(createWork(n, true, 0600, work));
+        if (d.fd < 0) {
+            loseBackup(BackupLoss::Failed, reasonOf(errno));
+            return;
+        }
+        takeBackupAttributes(d.fd, n.file, old);
+        if (!writeSynced(d.fd, content, {})) {
+            const int error = errno;
+            ::unlink(work.constData());
+            loseBackup(BackupLoss::Failed, reasonOf(error));
+            return;
+        }
+        step("named: backup copied");
         if (::rename(work.constData(), n.backup.constData()) != 0) {
             const int error = errno;
             ::unlink(work.constData());

@@ -1,9 +1,10 @@
 #pragma once
 // Replacing a file the way trusted editors do. Where nothing stands in the way, the new
-// content is written into an unnamed file of the same folder and synced, takes a work name,
-// trades places with the old file in one step, and the old file then takes the name of the
-// backup, NAME.karv~, in one rename: no moment of the save, not even a kill, leaves a torn
-// file or no backup.
+// content is written into an unnamed file of the same folder and synced and takes a work
+// name; the old file, by a hard link under a work name, replaces the backup NAME.karv~ in one
+// rename, and the new file then replaces the old one in one rename (where there are no hard
+// links, the new file trades places with the old one, which then takes the backup's name):
+// no moment of the save, not even a kill, leaves a torn file or no backup.
 //
 // The file keeps what the user relies on besides its content: a read-only file is not
 // replaced; a file with more than one name, or whose owner, group or extended attributes
