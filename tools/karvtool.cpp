@@ -4,9 +4,12 @@
 //   karvtool export FILE.karv --csv|--json [--damaged]
 //   karvtool check FILE.karv
 //   karvtool import FILE.csv --to NEW.karv [--name NAME] [--encoding utf-8|cp1251]
+//   karvtool pdf FILE.karv --to OUT.pdf [--cards|--table] [--shown-filter TEXT]
 //   karvtool --help
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +27,9 @@
 #include "karv/textborder.h"
 #include "karv/nativename.h"
 #include "karv/lockpass.h"
+#include "databox/picturefile.h"
+#include "output/findall.h"
+#include "output/karvprint.h"
 
 namespace {
 
@@ -58,6 +64,13 @@ const char* const HelpText =
     "                                     разделитель (запятая или точка с запятой)\n"
     "                                     определяются сами; имя карва — по имени таблицы,\n"
     "                                     если не дано; существующий файл не заменяется\n"
+    "  karvtool pdf ФАЙЛ.karv --to ВЫВОД.pdf [--cards|--table] [--shown-filter ТЕКСТ]\n"
+    "                                     записи в PDF на листах A4: карточками, как они\n"
+    "                                     стоят в окне (--cards, так и без ключа), или\n"
+    "                                     таблицей полей в порядке вывода (--table); с\n"
+    "                                     --shown-filter — только записи, которые фильтр\n"
+    "                                     с этим текстом показывает; картинки ищутся в\n"
+    "                                     текущей папке и в папке файла карва\n"
     "  karvtool --help                    эта справка\n"
     "\n"
     "Вывод идёт на стандартный вывод. Карву старого формата (без строки версии) имя\n"
@@ -300,6 +313,87 @@ int importCsv(const QStringList& args)
     return ExitOk;
 }
 
+// The entries as cards or as a table in a PDF, written whole through the safe writer. Drawing
+// needs fonts, not a screen: without one the offscreen platform serves.
+int pdfKarv(int argc, char** argv, const QStringList& args)
+{
+    QString source;
+    QString target;
+    std::optional<QString> filter;
+    printlayout::Form form = printlayout::Form::Cards;
+    int forms = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--to") || a == QLatin1String("--shown-filter")) {
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("после %1 нужно значение").arg(a));
+            (a == QLatin1String("--to") ? target : filter.emplace()) = args.at(++i);
+        } else if (a == QLatin1String("--cards") || a == QLatin1String("--table")) {
+            form = a == QLatin1String("--table") ? printlayout::Form::Table : printlayout::Form::Cards;
+            ++forms;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage(QStringLiteral("pdf не знает ключа %1").arg(a));
+        } else if (source.isEmpty()) {
+            source = a;
+        } else {
+            return usage(QStringLiteral("нужен ровно один файл карва"));
+        }
+    }
+    if (source.isEmpty())
+        return usage(QStringLiteral("нужен файл карва"));
+    if (target.isEmpty())
+        return usage(QStringLiteral("pdf ждёт --to ВЫВОД.pdf"));
+    if (forms > 1)
+        return usage(QStringLiteral("либо --cards, либо --table"));
+
+    const Coder cod;
+    const Input in = readInput(source, cod);
+    if (in.refusal) {
+        print(stderr, QStringLiteral("karvtool: «%1»: %2\n")
+                          .arg(nativename::shown(source), refusalText(*in.refusal)));
+        return ExitFailed;
+    }
+    if (const std::optional<karvfile::Damage> damage = karvfile::findDamage(in.bytes, cod)) {
+        print(stderr, QStringLiteral("karvtool: «%1»: файл повреждён; первая повреждённая %2.\n"
+                                     "PDF не записан.\n")
+                          .arg(source, damageText(*damage)));
+        return ExitFailed;
+    }
+    const Loaded l = load(in.bytes, source, cod);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    karvprint::Job job;
+    job.form = form;
+    std::vector<bool> shown;
+    if (filter) {
+        std::vector<int> kinds;
+        for (int b = 1; b <= l.state.BoxCount; ++b)
+            kinds.push_back(l.state.Format(b).Kind);
+        shown = findall::filterShown(l.state, kinds, *filter);
+    }
+    job.positions = printlayout::positions(filter ? printlayout::What::Shown : printlayout::What::All,
+                                           0, shown, l.state.EntryCount);
+    job.pictureFolders = picturefile::searchFolders(QDir::currentPath(),
+                                                    QFileInfo(source).absolutePath());
+    job.font = QGuiApplication::font();
+    const QByteArray pdf = karvprint::pdfBytes(l.state, job);
+    if (pdf.isEmpty()) {
+        print(stderr, QStringLiteral("karvtool: PDF не получился\n"));
+        return ExitFailed;
+    }
+    const karvreplace::Outcome out = savefile::writeOutput(target, pdf);
+    if (!out.written) {
+        print(stderr, QStringLiteral("karvtool: %1\n")
+                          .arg(karvreplace::failureMessage(out, target, QStringLiteral("PDF не записан."))));
+        return ExitFailed;
+    }
+    print(stdout, QStringLiteral("PDF записан в %1: записей %2.\n").arg(target).arg(job.positions.size()));
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -318,6 +412,8 @@ int main(int argc, char** argv)
     const QString command = args.takeFirst();
     if (command == QLatin1String("import"))
         return importCsv(args);
+    if (command == QLatin1String("pdf"))
+        return pdfKarv(argc, argv, args);
     QStringList files;
     QStringList options;
     for (const QString& a : args)

@@ -51,7 +51,7 @@ constexpr Mark MenuMarks[] = {
     {"mPos(11)", "Вни"}, {"mPos(12)", "Внизу"},
     {"mInsert", "Вставить э"}, {"mAddN", "Д"}, {"mDelItems", "У"}, {"mCopyList", "К"},
     {"mPasteList", "В"},
-    {"mImport", "И"}, {"mFindAll", "Н"}, {"mFilter", "Ф"}, {"mSortBy", "У"},
+    {"mImport", "И"}, {"mPrint", "Пе"}, {"mPdf", "Э"}, {"mFindAll", "Н"}, {"mFilter", "Ф"}, {"mSortBy", "У"},
     {"mPicture", "В"}, {"mPicture2", "Выбрать к"},
 };
 

@@ -141,6 +141,8 @@ bool View::askToSave()
         mSave_Click();
         return !s_.Changed;
     case Prompter::Answer::No:
+        // The changes are given up: nothing of them is kept aside either.
+        dropRecovery();
         return true;
     case Prompter::Answer::Ok:
     case Prompter::Answer::Cancel:

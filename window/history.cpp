@@ -172,6 +172,7 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
     history_->push(new KarvStep(this, what, std::move(r.change), typing));
     boundHistory();
     showHistory();
+    followRecovery();
     return r.result;
 }
 
@@ -315,6 +316,7 @@ void View::mUndo_Click()
     const QScopedValueRollback<bool> in(inStep_, true);
     history_->undo();
     showHistory();
+    followRecovery();
 }
 
 void View::mRedo_Click()
@@ -324,11 +326,15 @@ void View::mRedo_Click()
     const QScopedValueRollback<bool> in(inStep_, true);
     history_->redo();
     showHistory();
+    followRecovery();
 }
 
 void View::clearHistory()
 {
     history_->clear();
+    // clear() leaves an empty stack as it is, also one that a lock password set without a
+    // step marked as not saved: the karv that starts now is the saved one.
+    history_->setClean();
     followHistory();
 }
 
@@ -371,6 +377,7 @@ void View::followHistory()
     if (isWindowModified() != s_.Changed)
         setWindowModified(s_.Changed);
     showHistory();
+    followRecovery();
 }
 
 void View::showHistory()

@@ -1,5 +1,7 @@
 #include "window/view.h"
 
+#include "karv/recovery.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -98,6 +100,7 @@ View::View(QWidget* parent)
     connectBoxes();
     connectLayout();
     connectOutput();
+    buildPrinting();
     // Last of the builders: it marks the letters of every menu item the others made.
     buildAccess();
     applyTabOrder();

@@ -43,6 +43,11 @@ struct Change;
 namespace output {
 struct OutputText;
 }
+namespace recovery {
+class Writer;
+struct Found;
+}
+class QTimer;
 
 class View : public QMainWindow {
     Q_OBJECT
@@ -244,6 +249,22 @@ public:
     void mGuide_Click();
     Guide* guide() const { return guide_; }
 
+    // The work kept aside while the karv has unsaved changes: written to `folder` (empty: none
+    // kept) after a pause in the changes, at the latest `most` ms after the first one unsaved.
+    void keepRecovery(const QString& folder);
+    const QString& recoveryFolder() const { return recoveryFolder_; }
+    // The name of this window's recovery file in the folder, empty while it has none.
+    const QString& recoveryName() const { return recoveryName_; }
+    // The writer, made on first use; tests watch where it writes.
+    recovery::Writer& recoveryWriter();
+    void setRecoveryPauses(int pauseMs, int mostMs);
+    // At start: offers, one after another, what windows that are gone left in the folder.
+    void offerRecovery();
+
+    // Printing and the PDF: "Печать…" and "Экспорт в PDF…".
+    void mPrint_Click();
+    void mPdf_Click();
+
     // The button Enter clicks at the moment: AddKarv, or none while a text box has the focus.
     QPushButton* defaultButton() const { return defaultButton_; }
 
@@ -400,4 +421,19 @@ private:
     Guide* guide_ = nullptr;
     // The box popup menus, built on first use.
     bool boxMenusBuilt_ = false;
+
+    // Recovery (recoverycommands.cpp): follows each change; writes, or lets the file go.
+    void followRecovery();
+    void writeRecovery();
+    void dropRecovery();
+    bool restoreRecovery(const recovery::Found& found);
+    void buildPrinting();
+    // Fixes or unfixes without asking for the password.
+    void setFixed(bool fix);
+    QString recoveryFolder_;
+    QString recoveryName_;
+    std::unique_ptr<recovery::Writer> recoveryWriter_;
+    QTimer* recoveryPause_ = nullptr;
+    QTimer* recoveryMost_ = nullptr;
+    QString pdfName_ = QStringLiteral("*.pdf");
 };

@@ -24,8 +24,11 @@ using Rows = QList<QStringList>;
 csvimport::Table table(const QByteArray& bytes, csvimport::Encoding e = csvimport::Encoding::Detect)
 {
     auto read = csvimport::readTable(bytes, e);
-    if (auto* error = std::get_if<QString>(&read))
-        qWarning("refused: %s", qPrintable(*error));
+    // A refusal fails the test here and leaves an empty table, instead of ending the program.
+    if (auto* error = std::get_if<QString>(&read)) {
+        QTest::qFail(qPrintable(QStringLiteral("refused: ") + *error), __FILE__, __LINE__);
+        return {};
+    }
     return std::get<csvimport::Table>(read);
 }
 
@@ -122,13 +125,16 @@ void TestCsvImport::encodingChosen()
 void TestCsvImport::columnKinds()
 {
     const csvimport::Table t = table(utf8(
-        "Название,Год,Цена,Отзыв,Большое,Пусто,Минус\r\n"
-        "А,1869,10.5,\"две\nстроки\",40000,,-32768\r\n"
-        "Б,,7,одна,1,,32767\r\n"
-        "В,2001,3,одна,2,,0\r\n"));
+        "Название,Год,Цена,Отзыв,Большое,Пусто,Минус,Шифр\r\n"
+        "А,1869,10.5,\"две\nстроки\",40000,,-32768,0001869\r\n"
+        "Б,,7,одна,1,,32767,0000042\r\n"
+        "В,2001,3,одна,2,,0,0012345\r\n"));
+    // A zero-padded code of seven digits is no number of a number box (-32768 to 32767, at
+    // most six characters), though its value would fit: it stays a phrase, its zeros kept.
     QCOMPARE(kinds(t), (QList<int>{karv::KindPhrase, karv::KindNumber, karv::KindPhrase,
                                     karv::KindText, karv::KindPhrase, karv::KindPhrase,
-                                    karv::KindNumber}));
+                                    karv::KindNumber, karv::KindPhrase}));
+    QCOMPARE(t.rows.value(0).value(7), QStringLiteral("0001869"));
 }
 
 void TestCsvImport::refusals_data()

@@ -144,6 +144,8 @@ private slots:
     void menuBetweenKarvAndCounting();
     void everyCommand_data();
     void everyCommand();
+    void undoShowsWhereTheStepWasMade_data();
+    void undoShowsWhereTheStepWasMade();
     void typingMergesInOneBox();
     void cleanFollowsSaveAndUndo();
     void fixedKarvUndoesNothing();
@@ -151,6 +153,7 @@ private slots:
     void cancelledLoadKeepsTheKarv();
     void undoKeysInABox();
     void boundOnAFullKarv();
+    void newestStepKeptBeyondTheBudget();
 };
 
 void TestHistory::menuBetweenKarvAndCounting()
@@ -308,6 +311,42 @@ void TestHistory::everyCommand()
     w.compareWindowWithState();
     QCOMPARE(w.view->currentPosition(), shownAfter);
     QCOMPARE(w.written(QStringLiteral("redone.karv")), after);
+}
+
+// Undone, a step shows the entry that was shown when it was made, with its values; done
+// again, the one shown after it.
+void TestHistory::undoShowsWhereTheStepWasMade_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("shownAfter");
+    QTest::newRow("remove the last entry") << 3 << "DelKarv" << 2;
+    QTest::newRow("remove a middle entry") << 2 << "DelKarv" << 2;
+    QTest::newRow("move the last entry up") << 3 << "Lift" << 2;
+    QTest::newRow("move the first entry down") << 1 << "Low" << 2;
+    QTest::newRow("add after the first entry") << 1 << "AddKarv" << 2;
+}
+
+void TestHistory::undoShowsWhereTheStepWasMade()
+{
+    QFETCH(int, shown);
+    QFETCH(QString, button);
+    QFETCH(int, shownAfter);
+    Window w;
+    w.makeKarv();
+    w.show(shown);
+    const QString title = w.box(0)->Data();
+    w.click(button.toLatin1().constData());
+    QCOMPARE(w.view->currentPosition(), shownAfter);
+    const QString titleAfter = w.box(0)->Data();
+
+    w.view->mUndo_Click();
+    QCOMPARE(w.view->currentPosition(), shown);
+    QCOMPARE(w.view->KarvList()->currentRow(), shown);
+    QCOMPARE(w.box(0)->Data(), title);
+    w.view->mRedo_Click();
+    QCOMPARE(w.view->currentPosition(), shownAfter);
+    QCOMPARE(w.box(0)->Data(), titleAfter);
 }
 
 void TestHistory::typingMergesInOneBox()
@@ -521,6 +560,27 @@ void TestHistory::boundOnAFullKarv()
     QVERIFY(undone < 20);
     QVERIFY(w.s().BoxCount < 50);
     QVERIFY(!w.view->menuItem("mUndo")->isEnabled());
+}
+
+// A single step larger than the whole budget (a note of some 12 MB emptied, on a karv that is
+// small again after it) is still the one Ctrl+Z takes back; only older steps make room.
+void TestHistory::newestStepKeptBeyondTheBudget()
+{
+    Window w;
+    w.makeKarv();
+    const QString huge(qsizetype(6'000'000), QLatin1Char('x'));
+    w.show(1);
+    for (const QString& note : {huge, QString()})
+        w.view->runCommand(QStringLiteral("ввод"), [&](karv::KarvState& s) {
+            return karv::storeValue(s, 1, 2, note);
+        });
+    QCOMPARE(w.view->history()->count(), 2);
+    QVERIFY(w.view->canUndo());
+    QVERIFY(w.view->historyBytes() > w.view->historyBudget());
+    w.view->mUndo_Click();
+    QCOMPARE(w.s().Values(w.s().EntryOrder(1), 2).size(), huge.size());
+    w.view->mRedo_Click();
+    QVERIFY(w.s().Values(w.s().EntryOrder(1), 2).isEmpty());
 }
 
 QTEST_MAIN(TestHistory)

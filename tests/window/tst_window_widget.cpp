@@ -71,7 +71,8 @@ void TestWindow::menuItems_data()
                                           "mLoad Загрузить", "mImport Импорт из CSV…",
                                           "mNaming Назвать", "-",
                                           "mBoxOrder Порядок для вывода",
-                                          "mToFileItem Вывод в файл", "-", "mExit Выход"}
+                                          "mToFileItem Вывод в файл", "-", "mExit Выход", "-",
+                                          "mPrint Печать…", "mPdf Экспорт в PDF…"}
                            << true;
     QTest::newRow("mToFile") << "mToFile"
                              << QStringList{"mShortList Краткий список",
