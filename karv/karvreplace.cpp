@@ -393,8 +393,8 @@ struct Save {
         return ::fstat(fd, &st) == 0 && st.st_dev == old.st_dev && st.st_ino == old.st_ino;
     }
 
-    // The unnamed file: linked in as the new file, or traded with the old one, which then
-    // takes the backup's name in one rename.
+    // The unnamed file: linked in as a new file, or, over an old one, given a work name that
+    // replaces the old file once that became the backup.
     Way exchanging()
     {
         Descriptor d(::open(n.folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
