@@ -25,6 +25,8 @@ struct Descriptor {
     }
 };
 
+bool namedWayForced = false;
+
 std::function<void(const char*)>& hook()
 {
     static std::function<void(const char*)> h;
@@ -84,6 +86,11 @@ void setStepHook(std::function<void(const char* step)> h)
     hook() = std::move(h);
 }
 
+void forceNamedWay(bool on)
+{
+    namedWayForced = on;
+}
+
 Copied copyInto(const QString& source, const QString& parent, const QString& name,
                 const std::function<QString()>& nameFor)
 {
@@ -131,7 +138,7 @@ Copied copyInto(const QString& source, const QString& parent, const QString& nam
     // The copy is written where no one can reach it, an unnamed file where the file system
     // has them, and gets the picture's mode, as far as the umask lets, on the open file.
     const mode_t mode = src.st_mode & 0666 & ~currentUmask();
-    Descriptor unnamed(::openat(folder.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    Descriptor unnamed(namedWayForced ? -1 : ::openat(folder.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (unnamed.fd >= 0) {
         if (!copyAll(from.fd, unnamed.fd) || ::fchmod(unnamed.fd, mode) != 0) {
             r.refusal = Refusal::NotCopied;
@@ -143,6 +150,7 @@ Copied copyInto(const QString& source, const QString& parent, const QString& nam
         std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", unnamed.fd);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QString wanted = nameFor();
+            step("name chosen");
             if (::linkat(AT_FDCWD, proc, folder.fd, nativename::encode(wanted).constData(),
                          AT_SYMLINK_FOLLOW) == 0) {
                 r.fileName = wanted;
@@ -157,6 +165,7 @@ Copied copyInto(const QString& source, const QString& parent, const QString& nam
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString wanted = nameFor();
+        step("name chosen");
         const QByteArray target = nativename::encode(wanted);
         Descriptor to(::openat(folder.fd, target.constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));

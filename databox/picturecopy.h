@@ -34,5 +34,8 @@ Copied copyInto(const QString& source, const QString& parent, const QString& nam
 
 // A test seam: called once the picture folder is opened and before the copy is linked in.
 void setStepHook(std::function<void(const char* step)> hook);
+// The way taken where the file system has no unnamed files: the copy made exclusively under
+// its name. Tests force it to run the same cases on both ways.
+void forceNamedWay(bool on);
 
 } // namespace picturecopy

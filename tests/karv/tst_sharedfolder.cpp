@@ -49,6 +49,7 @@ private slots:
         karvreplace::forceNamedWay(false);
         karvreplace::setStepHook({});
         picturecopy::setStepHook({});
+        picturecopy::forceNamedWay(false);
     }
 
     void linkRule_data();
@@ -65,6 +66,7 @@ private slots:
     void backupOfAnotherUsersFile();
     void pictureFolderOfAnotherUser_data();
     void pictureFolderOfAnotherUser();
+    void pictureCopyNeverLandsOnALink_data();
     void pictureCopyNeverLandsOnALink();
     void karvNameIsOneFolder_data();
     void karvNameIsOneFolder();
@@ -385,11 +387,20 @@ void TestSharedFolder::pictureFolderOfAnotherUser()
     QCOMPARE(namesIn(folder), QStringList());
 }
 
+void TestSharedFolder::pictureCopyNeverLandsOnALink_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("unnamed copy") << false;
+    QTest::newRow("named copy") << true;
+}
+
 // The victim's own picture folder in the shared folder: a link the other user puts under the
-// copy's name between the copy and its naming is passed over, not written through, and the
-// copy's mode is set on the open file, never by name.
+// copy's name after the name was found free is passed over, not written through (the unnamed
+// copy's link-in and the named copy's exclusive create both refuse it), and the copy's mode is
+// set on the open file, never by name.
 void TestSharedFolder::pictureCopyNeverLandsOnALink()
 {
+    QFETCH(bool, named);
     Home home;
     SharedFolder shared;
     const QString picture = home.path(QStringLiteral("cat.png"));
@@ -404,6 +415,7 @@ void TestSharedFolder::pictureCopyNeverLandsOnALink()
     picturefile::Placed placed;
     skipUnlessRun(asVictim(
         [&] {
+            picturecopy::forceNamedWay(named);
             picturecopy::setStepHook([](const char* step) { handOver(step); });
             placed = picturefile::placePicture(picture, home.dir.path(), shared.dir.path(), QStringLiteral("K"));
             VICTIM_CHECK(placed.error == picturefile::Placed::Error::None && placed.copied);
@@ -411,7 +423,8 @@ void TestSharedFolder::pictureCopyNeverLandsOnALink()
             return QString();
         },
         [&](const QByteArray& step) {
-            if (step == "copy written")
+            // Between the choice of the free name and the copy taking it.
+            if (step == "name chosen")
                 otherLink(secret, folder + QStringLiteral("/cat.png"));
         }));
     QCOMPARE(contentOf(secret), QByteArray("the secret"));
