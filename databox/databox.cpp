@@ -238,6 +238,37 @@ void DataBox::AddItem(const QString& Item, int Insert)
     emit Change();
 }
 
+bool DataBox::AddItemAfter()
+{
+    if (boxType_ != KindList)
+        return false;
+    lis();
+    const int current = Lis_->currentRow();
+    if (current >= 0 && Lis_->item(current)->text().isEmpty())
+        return false;
+    const bool keepLine = current < 0 && !Fras_->text().isEmpty();
+    if (Lis_->count() + (keepLine ? 2 : 1) > MaxItems)
+        return false;
+    int at = current + 1;
+    {
+        const QSignalBlocker quiet(Lis_);
+        if (current < 0) {
+            if (keepLine)
+                Lis_->addItem(Fras_->text());
+            at = Lis_->count();
+        }
+        Lis_->insertItem(at, QString());
+    }
+    rebuildFromList();
+    // Made current the usual way: the edit line takes the new item's empty text.
+    filling_ = true;
+    Lis_->clearSelection();
+    Lis_->setCurrentRow(at);
+    filling_ = false;
+    emit Change();
+    return true;
+}
+
 void DataBox::DelItem(int Index)
 {
     if (boxType_ != KindList)

@@ -67,6 +67,11 @@ public:
     void AddItem(const QString& Item, int Insert = -1);
     // Index is 0-based; not an item throws std::invalid_argument.
     void DelItem(int Index);
+    // List box, for typing one item after another: the edit line's text stays in the current
+    // item (without one it becomes an item at the end), and a new empty item after it becomes
+    // current, so the edit line is empty for the next. False when nothing changed: not a list
+    // box, the current item is empty already, or the list is full. Raises Change once.
+    bool AddItemAfter();
 
     QString Data() const;
     void setData(const QString& value);

@@ -52,6 +52,7 @@ constexpr Mark MenuMarks[] = {
     {"mInsert", "Вставить э"}, {"mAddN", "Д"}, {"mDelItems", "У"}, {"mCopyList", "К"},
     {"mPasteList", "В"},
     {"mImport", "И"}, {"mPrint", "Пе"}, {"mPdf", "Э"}, {"mFindAll", "Н"}, {"mFilter", "Ф"}, {"mSortBy", "У"},
+    {"mTable", "Т"}, {"mCountBy", "Пос"}, {"mAddItem", "Н"},
     {"mPicture", "В"}, {"mPicture2", "Выбрать к"},
 };
 

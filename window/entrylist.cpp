@@ -54,6 +54,7 @@ void View::KarvList_Click()
         it->setHidden(false);
     ShowEntry(p);
     s_.FormEdit = p == 0 && s_.Editable;
+    emit positionShown(p);
 }
 
 void View::freshList()

@@ -173,7 +173,13 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
     boundHistory();
     showHistory();
     followRecovery();
+    changeDone();
     return r.result;
+}
+
+void View::changeDone()
+{
+    emit karvChanged();
 }
 
 bool View::boxShowsFormat(int b) const
@@ -313,22 +319,29 @@ void View::mUndo_Click()
 {
     if (!canUndo())
         return;
-    const QScopedValueRollback<bool> in(inStep_, true);
-    history_->undo();
-    showHistory();
-    followRecovery();
+    {
+        const QScopedValueRollback<bool> in(inStep_, true);
+        history_->undo();
+        showHistory();
+        followRecovery();
+    }
+    changeDone();
 }
 
 void View::mRedo_Click()
 {
     if (!canRedo())
         return;
-    const QScopedValueRollback<bool> in(inStep_, true);
-    history_->redo();
-    showHistory();
-    followRecovery();
+    {
+        const QScopedValueRollback<bool> in(inStep_, true);
+        history_->redo();
+        showHistory();
+        followRecovery();
+    }
+    changeDone();
 }
 
+// The history starts anew when another karv takes the place of this one.
 void View::clearHistory()
 {
     history_->clear();
@@ -336,6 +349,7 @@ void View::clearHistory()
     // step marked as not saved: the karv that starts now is the saved one.
     history_->setClean();
     followHistory();
+    changeDone();
 }
 
 std::size_t View::historyBytes() const

@@ -180,6 +180,10 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
                             QStringLiteral("Позже")},
                            {QStringLiteral("Restore"), QStringLiteral("Delete"),
                             QStringLiteral("Later")});
+    if (buttons == Buttons::ShownAllCancel)
+        return namedChoice(title, text, parent_,
+                           {QStringLiteral("Показанные"), QStringLiteral("Все")},
+                           {QStringLiteral("ShownOnly"), QStringLiteral("AllEntries")});
     QList<QMessageBox::StandardButton> order;
     switch (buttons) {
     case Buttons::Ok: order = {QMessageBox::Ok}; break;
@@ -187,6 +191,7 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
     case Buttons::YesNoDefaultNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
     case Buttons::YesNoCancel:
     case Buttons::OverwriteSaveAsCancel:
+    case Buttons::ShownAllCancel:
     case Buttons::RestoreDeleteLater:
         order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;

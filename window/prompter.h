@@ -25,8 +25,12 @@ class Prompter {
 public:
     // OverwriteSaveAsCancel: "Перезаписать" answers Yes, "Сохранить как" No.
     // RestoreDeleteLater: "Восстановить" answers Yes, "Удалить" No, "Позже" Cancel.
+    // ShownAllCancel: "Показанные" answers Yes, "Все" No.
     // YesNoDefaultNo: Да and Нет with Нет the default, for a question whose Да cannot be undone.
-    enum class Buttons { Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel, RestoreDeleteLater, YesNoDefaultNo };
+    enum class Buttons {
+        Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel, RestoreDeleteLater, ShownAllCancel,
+        YesNoDefaultNo
+    };
     enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompter() = default;

@@ -27,6 +27,7 @@
 #include "databox/databox.h"
 #include "databox/lineitems.h"
 #include "databox/twips.h"
+#include "window/entrytable.h"
 #include "window/statusline.h"
 #include "window/starticons.h"
 
@@ -97,6 +98,7 @@ View::View(QWidget* parent)
     buildHistory();
     buildKeys();
     buildEntryTools();
+    buildTable();
     connectBoxes();
     connectLayout();
     connectOutput();
@@ -113,6 +115,8 @@ View::View(QWidget* parent)
 // the window.
 View::~View()
 {
+    // The table reads the state, which goes before the window's children do.
+    delete std::exchange(table_, nullptr);
     holdFile(QString());
     QUndoStack* history = std::exchange(history_, nullptr);
     history->disconnect(this);
@@ -293,6 +297,8 @@ void View::buildBoxMenus()
     QMenu* mList = submenu(mBox, "mList", "Список");
     mBox->addMenu(mList);
     item(mList, "mInsert", "Вставить элемент");
+    // The key is the list's edit line's own: the menu names it beside the item.
+    item(mList, "mAddItem", "Новый элемент после текущего\tCtrl+Enter");
     item(mList, "mAddN", "Добавить N элементов");
     item(mList, "mDelItems", "Удалить выделенное");
     item(mList, "mCopyList", "Копировать");

@@ -21,6 +21,7 @@
 #include "window/prompter.h"
 
 class DataBox;
+class EntryTable;
 class FocusMark;
 class Guide;
 class StatusLine;
@@ -234,6 +235,33 @@ public:
     void mSortBy_Click();
     void mImport_Click();
     QLineEdit* Filter() const { return filter_; }
+    // Which list positions the filter of the entry list keeps (index p; index 0, the form
+    // row, always), and whether it is narrowing the list now.
+    std::vector<bool> filterShown() const;
+    bool filterActive() const;
+
+    // The table of the entries, a window of its own beside this one ("Таблица записей", F6),
+    // made on first use and kept for the session.
+    void mTable_Click();
+    EntryTable* entryTable() const { return table_; }
+    // "Посчитать по полю…": the report of any box's values, a list box by its items.
+    void mCountBy_Click();
+    // A list item after the current one, for the next to be typed (Ctrl+Enter in the list's
+    // edit line, and "Новый элемент после текущего" of the list popup on slot MenuBox).
+    void mAddItem_Click();
+    void addItemAfter(int slot);
+
+    // The kind of box b as its control shows it now, a number box as KindNumber.
+    int boxKindShown(int b) const { return boxKind(b); }
+
+signals:
+    // The karv changed: a step was done, undone or redone, or another karv took its place.
+    // The one point a view of the karv beside the window follows.
+    void karvChanged();
+    // List position p is shown now (0: the form row).
+    void positionShown(int p);
+
+public:
     // The status bar with its state fields, and the mark of the focus.
     StatusLine* statusLine() const { return statusLine_; }
     FocusMark* focusMark() const { return focusMark_; }
@@ -351,6 +379,17 @@ private:
     bool writeOutput(const output::OutputText& out, const QString& notWritten);
 
     void buildEntryTools();
+    // The command "Таблица записей" in the menu "Поиск".
+    void buildTable();
+    // Tells every view of the karv beside the window that it changed.
+    void changeDone();
+    // For a command over the entries while the filter narrows the list: asks whether the
+    // entries shown or all of them are meant. The list positions chosen (every entry without
+    // a filter), or nothing when the question was cancelled.
+    std::optional<std::vector<int>> askShownPositions();
+    // The report of box b over the chosen entries, asked to be saved.
+    void showReport(int b, bool byItems, const std::vector<int>& positions);
+    EntryTable* table_ = nullptr;
     // Box b's kind as its control has it now, a number box as KindNumber.
     int boxKind(int b) const;
     std::vector<int> boxKinds() const;

@@ -85,6 +85,8 @@ public:
     AskedList<Request> requests;
     AskedList<FileRequest> fileRequests;
     QList<QMenu*> popups;
+    // The captions of each popup's items as it was shown (a popup may be gone afterwards).
+    QList<QStringList> popupItems;
     QList<QStringList> orderRequests;
     QList<QStringList> fieldRequests;
     int beeps = 0;
@@ -149,6 +151,10 @@ public:
     QAction* popup(QMenu* menu, const QPoint&) override
     {
         popups.append(menu);
+        QStringList captions;
+        for (const QAction* a : menu->actions())
+            captions << a->text();
+        popupItems.append(captions);
         const QString name = choices.isEmpty() ? QString() : choices.dequeue();
         return name.isEmpty() ? nullptr : menu->findChild<QAction*>(name);
     }
@@ -217,6 +223,7 @@ private:
         case Buttons::YesNoDefaultNo: return Answer::No;
         case Buttons::YesNoCancel:
         case Buttons::OverwriteSaveAsCancel:
+        case Buttons::ShownAllCancel:
         case Buttons::RestoreDeleteLater: return Answer::Cancel;
         }
         return Answer::Cancel;

@@ -80,11 +80,13 @@ void TestWindow::menuItems_data()
                              << false;
     QTest::newRow("mCounting") << "mCounting"
                                << QStringList{"mCount Вхождения", "mEmpty Пустые",
-                                              "mFull Непустые", "mStats Отчёт"}
+                                              "mFull Непустые", "mStats Отчёт",
+                                              "mCountBy Посчитать по полю…"}
                                << true;
     QTest::newRow("mEntries") << "mEntries"
                               << QStringList{"mFindAll Найти везде", "mFilter Фильтр…",
-                                             "mSortBy Упорядочить по полю…"}
+                                             "mSortBy Упорядочить по полю…", "-",
+                                             "mTable Таблица записей"}
                               << true;
     QTest::newRow("mHelp") << "mHelp" << QStringList{"mAbout О программе", "mGuide Справка", "mReadme Readme .txt"}
                            << true;
@@ -107,7 +109,9 @@ void TestWindow::menuItems_data()
                                           "mPos(11) Внизу посерёд", "mPos(12) Внизу справа"}
                            << false;
     QTest::newRow("mList") << "mList"
-                           << QStringList{"mInsert Вставить элемент", "mAddN Добавить N элементов",
+                           << QStringList{"mInsert Вставить элемент",
+                                          "mAddItem Новый элемент после текущего\tCtrl+Enter",
+                                          "mAddN Добавить N элементов",
                                           "mDelItems Удалить выделенное", "mCopyList Копировать",
                                           "mPasteList Вставить"}
                            << false;
