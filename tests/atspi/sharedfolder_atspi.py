@@ -44,17 +44,22 @@ def key(*keys, settle=0.8):
     time.sleep(settle)
 
 
-def alert(app, text_part):
-    """The shown message box whose text holds `text_part`, and its text."""
-    def find():
-        for f in frames(app):
+def alert_now(app, text_part):
+    """The shown message box whose text holds `text_part`, and its text, or nothing."""
+    for f in frames(app):
+        try:
             if f.getRoleName() not in ('alert', 'dialog') or not showing(f):
                 continue
             for n in nodes(f):
                 if n.getRoleName() == 'label' and text_part in (n.name or ''):
                     return f, n.name
-        return None
-    return wait_for(find) or (None, '')
+        except Exception:
+            pass
+    return None
+
+
+def alert(app, text_part, seconds=20):
+    return wait_for(lambda: alert_now(app, text_part), seconds) or (None, '')
 
 
 shared = tempfile.mkdtemp()
@@ -90,16 +95,37 @@ try:
                     'click', '1'], check=False)
     time.sleep(0.5)
     key('ctrl+s', settle=1.5)
-    dialog = wait_for(lambda: next((f for f in frames(app) if f.name == 'Сохранить как' and showing(f)), None))
+    save_dialog = lambda: next((f for f in frames(app) if f.name == 'Сохранить как' and showing(f)), None)
+    dialog = wait_for(save_dialog, 10)
+    if dialog is None:
+        # A key lost on a busy machine is pressed once more; an open dialog takes no Ctrl+S.
+        key('ctrl+s', settle=1.5)
+        dialog = wait_for(save_dialog, 20)
     expect(dialog is not None, 'Ctrl+S on a loaded karv opens the save dialog')
     if dialog is None:
         sys.exit(1)
-    subprocess.run(['xdotool', 'type', '--delay', '10', karv], check=False)
-    key('Return', settle=1.5)
-    # The dialog's own question whether to replace the file: Да.
-    confirm, _ = alert(app, 'уже существует')
-    if confirm is not None:
-        key('shift+Tab', 'Return', settle=1.5)
+    # The file name goes in through the accessibility bus once the dialog's name field has
+    # the focus, so that a busy machine cannot lose the keys.
+    field = wait_for(lambda: next((n for n in nodes(dialog) if n.getRoleName() == 'text'
+                                   and n.name == 'Имя файла:'
+                                   and n.getState().contains(pyatspi.STATE_FOCUSED)), None), 20)
+    expect(field is not None, 'the save dialog\'s name field has the focus')
+    if field is None:
+        sys.exit(1)
+    field.queryEditableText().setTextContents(karv)
+    time.sleep(0.5)
+    key('Return', settle=1.0)
+    # The dialog's own question whether to replace the file is answered Да; then the
+    # program's own question comes.
+    end = time.time() + 30
+    confirmed = False
+    while time.time() < end:
+        if alert_now(app, 'ведёт теперь не к файлу'):
+            break
+        if not confirmed and alert_now(app, 'уже существует'):
+            key('shift+Tab', 'Return', settle=1.0)
+            confirmed = True
+        time.sleep(0.3)
     question, text = alert(app, 'ведёт теперь не к файлу')
     expect(question is not None and keys in text and karv in text,
            'the save asks, naming the loaded file and the one the name leads to now: %r' % text)
