@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "coder/coder.h"
+#include "karv/fileguard.h"
 #include "karv/karvfile.h"
 #include "karv/nativename.h"
 
@@ -86,11 +87,8 @@ int openStateHome(const QString& path)
     return fd;
 }
 
-bool processAlive(qint64 pid)
-{
-    // One of another user answers EPERM and lives.
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
-}
+// A zombie, which still answers kill(), has ended (see fileguard::processEnded).
+bool processAlive(qint64 pid) { return !fileguard::processEnded(pid); }
 
 QByteArray encoded(const QString& text) { return text.toUtf8().toPercentEncoding(); }
 QByteArray encodedPath(const QString& path) { return nativename::encode(path).toPercentEncoding(); }

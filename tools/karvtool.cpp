@@ -1,7 +1,7 @@
 // karvtool: a karv file seen from the command line, without the window. Reads the file
 // through the program's own reader and writes only to the standard output; the one karv it
 // writes is a new one made from a CSV table, never over an existing file.
-//   karvtool export FILE.karv --csv|--json [--damaged]
+//   karvtool export FILE.karv --csv|--spreadsheet|--json [--damaged]
 //   karvtool check FILE.karv
 //   karvtool import FILE.csv --to NEW.karv [--name NAME] [--encoding utf-8|cp1251]
 //   karvtool pdf FILE.karv --to OUT.pdf [--cards|--table] [--shown-filter TEXT]
@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 
 #include "coder/coder.h"
@@ -47,7 +48,15 @@ const char* const HelpText =
     "                                     пункты списка — в одной ячейке через «; » (точка\n"
     "                                     с запятой и пробел), так что пункт, в котором сам\n"
     "                                     есть «; », от двух пунктов не отличить: где это\n"
-    "                                     важно, берите --json\n"
+    "                                     важно, берите --json; значения — точно как в\n"
+    "                                     карве, для программ и для import\n"
+    "  karvtool export ФАЙЛ.karv --spreadsheet\n"
+    "                                     то же для электронной таблицы (Excel, LibreOffice\n"
+    "                                     Calc): перед значением, которое начинается с =, +,\n"
+    "                                     -, @, табуляции или возврата каретки, ставится\n"
+    "                                     апостроф ('), чтобы таблица показала его текстом,\n"
+    "                                     а не выполнила как формулу; открывать в таблице —\n"
+    "                                     только такой файл\n"
     "  karvtool export ФАЙЛ.karv --json   карв в JSON (UTF-8): имя, формат, поля в порядке\n"
     "                                     вывода и записи; список — массивом пунктов\n"
     "      --damaged                      выгрузить и повреждённый файл, сколько его\n"
@@ -154,7 +163,9 @@ QString damageText(const karvfile::Damage& d)
 
 // A damaged file is exported only when asked for with --damaged, and then with a warning:
 // its blank or missing values would otherwise pass for the karv's own.
-int exportKarv(const QString& path, bool csv, bool damagedToo)
+enum class Form { Csv, Spreadsheet, Json };
+
+int exportKarv(const QString& path, Form form, bool damagedToo)
 {
     const Coder cod;
     const Input in = readInput(path, cod);
@@ -177,7 +188,10 @@ int exportKarv(const QString& path, bool csv, bool damagedToo)
                           .arg(path, damageText(*damage)));
     }
     const Loaded l = load(in.bytes, path, cod);
-    printBytes(csv ? karvexport::toCsv(l.state) : karvexport::toJson(l.state, l.format));
+    printBytes(form == Form::Json ? karvexport::toJson(l.state, l.format)
+                                  : karvexport::toCsv(l.state, form == Form::Spreadsheet
+                                                                   ? karvexport::Cells::Spreadsheet
+                                                                   : karvexport::Cells::Exact));
     // An export that did not reach its file (a full disk) is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         print(stderr, QStringLiteral("karvtool: вывод не записан до конца\n"));
@@ -267,28 +281,35 @@ int importCsv(const QStringList& args)
         return usage(QStringLiteral("нужна таблица CSV"));
     if (target.isEmpty())
         return usage(QStringLiteral("import ждёт --to НОВЫЙ.karv"));
+    // A file name that is not UTF-8 is read as the other file names are.
     if (!named)
-        name = QFileInfo(source).completeBaseName();
+        name = csvimport::nameOfTable(source);
 
     auto fail = [&source](const QString& why) {
-        print(stderr, QStringLiteral("karvtool: «%1»: %2. Карв не создан.\n").arg(source, why));
+        print(stderr, QStringLiteral("karvtool: «%1»: %2. Карв не создан.\n")
+                          .arg(nativename::shown(source), why));
         return ExitFailed;
     };
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        return fail(QStringLiteral("файл «%1» уже есть, а import его не заменяет").arg(target));
+        return fail(QStringLiteral("файл «%1» уже есть, а import его не заменяет")
+                        .arg(nativename::shown(target)));
     if (!textborder::canCarry(name))
-        return fail(QStringLiteral("в имени карва знак, которого карв не хранит"));
-    const karvinput::FileBytes file = karvinput::readFileBytes(source);
-    if (file.refusal)
-        return fail(refusalText(*file.refusal));
-    const auto read = csvimport::readTable(file.bytes, encoding);
-    if (const auto* why = std::get_if<QString>(&read))
-        return fail(*why);
-    const csvimport::Table& table = std::get<csvimport::Table>(read);
-
+        return fail(named ? QStringLiteral("в имени карва знак, которого карв не хранит")
+                          : QStringLiteral("в имени таблицы знак, которого карв не хранит; дайте "
+                                           "карву имя ключом --name"));
     karv::KarvState s;
-    s.reset();
-    csvimport::fillKarv(table, name, s);
+    try {
+        const karvinput::FileBytes file = karvinput::readFileBytes(source);
+        if (file.refusal)
+            return fail(refusalText(*file.refusal));
+        const auto read = csvimport::readTable(file.bytes, encoding);
+        if (const auto* why = std::get_if<QString>(&read))
+            return fail(*why);
+        s.reset();
+        csvimport::fillKarv(std::get<csvimport::Table>(read), name, s);
+    } catch (const std::bad_alloc&) {
+        return fail(QStringLiteral("не хватает памяти, чтобы прочитать таблицу"));
+    }
     const Coder cod;
     const std::optional<QByteArray> bytes = karvfile::writeKarv(s, cod);
     if (!bytes)
@@ -307,7 +328,7 @@ int importCsv(const QStringList& args)
                         .arg(target, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     print(stdout, QStringLiteral("Карв «%1» записан в %2: полей %3, записей %4.\n")
-                      .arg(s.KarvName, target)
+                      .arg(s.KarvName, nativename::shown(target))
                       .arg(s.BoxCount)
                       .arg(s.EntryCount));
     return ExitOk;
@@ -423,10 +444,19 @@ int main(int argc, char** argv)
 
     if (command == QLatin1String("export")) {
         const bool damagedToo = options.removeAll(QStringLiteral("--damaged")) > 0;
-        if (options != QStringList{QStringLiteral("--csv")}
-            && options != QStringList{QStringLiteral("--json")})
-            return usage(QStringLiteral("export ждёт --csv или --json (и, может быть, --damaged)"));
-        return exportKarv(files.front(), options.front() == QLatin1String("--csv"), damagedToo);
+        if (options.size() != 1)
+            return usage(QStringLiteral("export ждёт --csv, --spreadsheet или --json (и, может "
+                                        "быть, --damaged)"));
+        const QString& option = options.front();
+        Form form = Form::Csv;
+        if (option == QLatin1String("--spreadsheet"))
+            form = Form::Spreadsheet;
+        else if (option == QLatin1String("--json"))
+            form = Form::Json;
+        else if (option != QLatin1String("--csv"))
+            return usage(QStringLiteral("export ждёт --csv, --spreadsheet или --json (и, может "
+                                        "быть, --damaged)"));
+        return exportKarv(files.front(), form, damagedToo);
     }
     if (command == QLatin1String("check")) {
         if (!options.isEmpty())

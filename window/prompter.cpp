@@ -141,11 +141,13 @@ QMessageBox::StandardButton scrolledMessage(const QString& title, const QString&
 }
 
 // A question whose buttons say what they do: the first answers Yes, the second No, the last
-// (also Escape) Cancel.
+// (also Escape) Cancel; the first is the default, or the last with `cancelIsDefault`.
 Prompter::Answer namedChoice(const QString& title, const QString& text, QWidget* parent,
-                             const QStringList& captions, const QStringList& names)
+                             const QStringList& captions, const QStringList& names,
+                             bool cancelIsDefault = false)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(captions[0], QMessageBox::AcceptRole);
     yes->setObjectName(names[0]);
     QPushButton* no = box.addButton(captions[1], QMessageBox::ActionRole);
@@ -155,7 +157,8 @@ Prompter::Answer namedChoice(const QString& title, const QString& text, QWidget*
                               : box.addButton(QMessageBox::Cancel);
     if (names.size() > 2)
         cancel->setObjectName(names[2]);
-    box.setDefaultButton(yes);
+    // Where Enter pressed in haste would overwrite the other window's file, it cancels.
+    box.setDefaultButton(cancelIsDefault ? cancel : yes);
     box.setEscapeButton(cancel);
     box.exec();
     if (box.clickedButton() == yes)
@@ -173,7 +176,7 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
     if (buttons == Buttons::OverwriteSaveAsCancel)
         return namedChoice(title, text, parent_,
                            {QStringLiteral("Перезаписать"), QStringLiteral("Сохранить как")},
-                           {QStringLiteral("Overwrite"), QStringLiteral("SaveAs")});
+                           {QStringLiteral("Overwrite"), QStringLiteral("SaveAs")}, true);
     if (buttons == Buttons::RestoreDeleteLater)
         return namedChoice(title, text, parent_,
                            {QStringLiteral("Восстановить"), QStringLiteral("Удалить"),
@@ -203,6 +206,9 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
         chosen = scrolledMessage(title, text, order, preferred, parent_);
     } else {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent_);
+        // The text holds names and values of others (a file name, a lock file's user): never
+        // rich text, never a live link.
+        box.setTextFormat(Qt::PlainText);
         for (QMessageBox::StandardButton b : order)
             box.addButton(b);
         box.setDefaultButton(preferred);

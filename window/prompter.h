@@ -35,7 +35,8 @@ public:
 
     virtual ~Prompter() = default;
 
-    // A message box titled "Ordolin" without an icon; the first button is the default.
+    // A message box titled "Ordolin" without an icon, its text shown as plain text; the first
+    // button is the default, but for OverwriteSaveAsCancel, where it is "Отмена".
     virtual Answer message(const QString& text, Buttons buttons) = 0;
     // The same with a title of its own in place of "Ordolin", for a box that asks.
     virtual Answer titledMessage(const QString& title, const QString& text, Buttons buttons) = 0;

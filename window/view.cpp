@@ -353,12 +353,17 @@ QAction* View::menuItem(const char* name) const
     return findChild<QAction*>(QString::fromLatin1(name));
 }
 
-// Tab order: the list, the boxes in output order, then the other controls by tab index.
+// Tab order: the filter line, the list, the boxes in output order, then the other controls by
+// tab index.
 // A box takes no focus itself, so its value controls stand in the chain in its place; those
 // its kind hides are passed over by Tab, which keeps the chain right after a retype.
 QList<QWidget*> View::tabChain() const
 {
-    QList<QWidget*> chain{karvList_};
+    // The filter line stands over the list and comes before it.
+    QList<QWidget*> chain;
+    if (filter_)
+        chain << filter_;
+    chain << karvList_;
     for (int k = 1; k <= s_.BoxCount; ++k)
         for (QWidget* inner : Box(s_.OutOrder(k) - 1)->findChildren<QWidget*>(
                  Qt::FindDirectChildrenOnly))

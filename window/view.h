@@ -219,6 +219,9 @@ public:
     bool canRedo() const;
     // The history starts anew, the karv as it is counting as saved.
     void clearHistory();
+    // Whether the typing that follows starts a step of its own: typing over a selection
+    // replaces text, which one Ctrl+Z must give back whole.
+    void typingStarts(bool starts) { typingStarts_ = starts; }
 
     // Tells the user, for a few seconds, what a command found or did ("Не найдено: ...").
     void tell(const QString& text);
@@ -226,12 +229,15 @@ public:
     const QString& lastTold() const { return lastTold_; }
 
     // Beside the specified commands: the search in every box (asked, then the next entry
-    // whose values hold the text), F3 repeating the search that ran last, the filter line of
-    // the entry list, ordering the entries by a box, and a new karv from a CSV table.
+    // whose values hold the text), F3 repeating the search that ran last and Shift+F3 counting
+    // for it, the filter line of the entry list (`moveShown`: an entry shown that does not
+    // match gives way to the first that does), ordering the entries by a box, and a new karv
+    // from a CSV table.
     void mFindAll_Click();
     void FindAllNext();
     void searchAgain();
-    void applyFilter();
+    void countAgain();
+    void applyFilter(bool moveShown = false);
     void mSortBy_Click();
     void mImport_Click();
     QLineEdit* Filter() const { return filter_; }
@@ -366,10 +372,14 @@ private:
     // Before a save to `path`: true when it may go on. A file changed on disk since this window
     // read or wrote it is overwritten only when the user says so; "Сохранить как" runs mSaveAs.
     bool mayOverwrite(const QString& path);
-    // The window now holds the karv file `path` (empty: none): its lock moves with it.
-    void holdFile(const QString& path);
+    // The window now holds the karv file `path` (empty: none): its lock moves with it. With
+    // `takeOver` (the user went on after the warning that another window holds it) the lock
+    // is taken from that window.
+    void holdFile(const QString& path, bool takeOver = false);
     void focusBox(int slot);
     void applyFormat(int b);
+    // The box of number b takes the focus with the text the search in every box found.
+    void showFound(int b);
     bool fillBox(int slot, const QString& value, bool showing = false);
     int matches() const;
     bool itemMatches(int p) const;
@@ -417,6 +427,8 @@ private:
     // The karv file as this window last read or wrote it, and the file whose lock it holds.
     std::optional<fileguard::Known> known_;
     QString heldFile_;
+    // The file whose lock another user's lock file kept from this window, told once.
+    QString othersLockTold_;
     // The file whose save was last told that it could keep no backup: told once, not at
     // every save.
     QString backupLossTold_;
@@ -430,6 +442,12 @@ private:
     QString findAllWord_;
     bool lastFindAll_ = false;
     bool filtered_ = false;
+    // Where "Упорядочить по полю…" stood in its open menu, in screen coordinates.
+    std::optional<QPoint> sortItemAt_;
+    QPoint sortPopupAt();
+    // True while a command shows an entry the user asked for (a new one), which the filter
+    // leaves in sight though it does not match.
+    bool keepShown_ = false;
     QString csvName_ = QStringLiteral("*.csv");
 
     QUndoStack* history_ = nullptr;
@@ -439,6 +457,7 @@ private:
     bool inStep_ = false;
     // True while the next step is typing, which merges with the typing before it.
     bool typing_ = false;
+    bool typingStarts_ = false;
     // True while a load or a new karv runs, whose changes are no steps.
     bool quietSteps_ = false;
     // The list position a step shows afterwards, where it is not the one shown before.

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,7 +162,16 @@ void TestRecoveryFiles::orphansAreThoseOfGoneWindows()
         int minutesAgo;
     };
     const qint64 dead = deadPid();
+    // A window that ended and waits to be reaped: a zombie still answers kill() as if alive.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    QVERIFY(zombie > 0);
+    siginfo_t info {};
+    ::waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT);
+    const auto reap = qScopeGuard([zombie] { ::waitpid(zombie, nullptr, 0); });
     const QList<Left> left = {
+        {QStringLiteral("zombie"), zombie, thisHost(), 20},
         {QStringLiteral("gone-old"), dead, thisHost(), 90},
         {QStringLiteral("alive"), alive.pid, thisHost(), 5},
         {QStringLiteral("mine"), ::getpid(), thisHost(), 5},
@@ -183,12 +194,13 @@ void TestRecoveryFiles::orphansAreThoseOfGoneWindows()
     for (const recovery::Found& f : found)
         names << f.name;
     // Newest first; the live process's, this process's and the one without its karv left out.
-    QCOMPARE(names, (QStringList{QStringLiteral("gone-new"), QStringLiteral("gone-old")}));
+    QCOMPARE(names, (QStringList{QStringLiteral("gone-new"), QStringLiteral("zombie"),
+                                 QStringLiteral("gone-old")}));
     // Claimed by one window, the file is no orphan for another process; released, it is again.
     QVERIFY(recovery::claim(found[0]));
     QVERIFY(fileguard::lockHolder(found[0].karv) == std::nullopt);
     recovery::release(found[0]);
-    QCOMPARE(recovery::orphans(folder).size(), std::size_t(2));
+    QCOMPARE(recovery::orphans(folder).size(), std::size_t(3));
     QVERIFY(recovery::question(found[0]).startsWith(
         QStringLiteral("Найдены несохранённые изменения карва «gone-new» от ")));
 }

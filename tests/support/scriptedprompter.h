@@ -87,6 +87,8 @@ public:
     QList<QMenu*> popups;
     // The captions of each popup's items as it was shown (a popup may be gone afterwards).
     QList<QStringList> popupItems;
+    // Where each popup was asked to open, in screen coordinates.
+    QList<QPoint> popupPoints;
     QList<QStringList> orderRequests;
     QList<QStringList> fieldRequests;
     int beeps = 0;
@@ -148,13 +150,14 @@ public:
         return files.isEmpty() ? std::nullopt : files.dequeue();
     }
 
-    QAction* popup(QMenu* menu, const QPoint&) override
+    QAction* popup(QMenu* menu, const QPoint& at) override
     {
         popups.append(menu);
         QStringList captions;
         for (const QAction* a : menu->actions())
             captions << a->text();
         popupItems.append(captions);
+        popupPoints.append(at);
         const QString name = choices.isEmpty() ? QString() : choices.dequeue();
         return name.isEmpty() ? nullptr : menu->findChild<QAction*>(name);
     }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -147,6 +149,8 @@ private slots:
     void undoShowsWhereTheStepWasMade_data();
     void undoShowsWhereTheStepWasMade();
     void typingMergesInOneBox();
+    void typingOverASelectionIsAStepOfItsOwn_data();
+    void typingOverASelectionIsAStepOfItsOwn();
     void cleanFollowsSaveAndUndo();
     void fixedKarvUndoesNothing();
     void newAndLoadStartAnew();
@@ -379,6 +383,50 @@ void TestHistory::typingMergesInOneBox()
     QTest::keyClick(w.box(0)->findChild<QLineEdit*>(), Qt::Key_Backspace);
     QCOMPARE(w.view->history()->index(), 0);
     QVERIFY(!w.s().Changed);
+}
+
+// Typing that replaces selected text starts a step: one Ctrl+Z gives back exactly what was
+// replaced, the typing before it in the same visit included; a second one takes that back.
+void TestHistory::typingOverASelectionIsAStepOfItsOwn_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("phrase") << 0 << QStringLiteral("Кот");
+    QTest::newRow("text") << 1 << QStringLiteral("строка 1\r\nстрока 2");
+}
+
+void TestHistory::typingOverASelectionIsAStepOfItsOwn()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, before);
+    Window w;
+    w.makeKarv();
+    w.show(1);
+    auto* line = w.box(slot)->findChild<QLineEdit*>(QStringLiteral("Fras"));
+    auto* area = w.box(slot)->findChild<QPlainTextEdit*>(QStringLiteral("Tex"));
+    QWidget* control = slot == 0 ? static_cast<QWidget*>(line) : static_cast<QWidget*>(area);
+    control->setFocus();
+    if (line)
+        line->end(false);
+    else
+        area->moveCursor(QTextCursor::End);
+    viewtest::typeText(control, QStringLiteral(" и"));
+    QCOMPARE(w.s().Values(1, slot + 1), before + QStringLiteral(" и"));
+    if (line)
+        line->selectAll();
+    else
+        area->selectAll();
+    viewtest::typeText(control, QStringLiteral("Мурка"));
+    QCOMPARE(w.s().Values(1, slot + 1), QStringLiteral("Мурка"));
+    w.view->mUndo_Click();
+    QCOMPARE(w.s().Values(1, slot + 1), before + QStringLiteral(" и"));
+    QCOMPARE(w.box(slot)->Data(), before + QStringLiteral(" и"));
+    w.view->mUndo_Click();
+    QCOMPARE(w.s().Values(1, slot + 1), before);
+    // Typing with nothing selected goes on merging.
+    w.view->mRedo_Click();
+    w.view->mRedo_Click();
+    QCOMPARE(w.s().Values(1, slot + 1), QStringLiteral("Мурка"));
 }
 
 void TestHistory::cleanFollowsSaveAndUndo()

@@ -262,8 +262,8 @@ void TestWindow::tabCycleIsClosed_data()
     QTest::newRow("fixed") << true;
 }
 
-// Tab from the last control comes round to the entry list, and Tab and Shift+Tab visit the
-// same controls in opposite orders.
+// Tab from the last control comes round to the filter line over the entry list, then to the
+// list, and Tab and Shift+Tab visit the same controls in opposite orders.
 void TestWindow::tabCycleIsClosed()
 {
     QFETCH(bool, fixed);
@@ -286,11 +286,14 @@ void TestWindow::tabCycleIsClosed()
     };
     w.button("Next")->setFocus();
     QTest::keyClick(w.button("Next"), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("Filter"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("KarvList"));
 
     const QStringList forward = cycle(Qt::NoModifier);
     QCOMPARE(focusName(), QStringLiteral("KarvList"));
-    QCOMPARE(forward.last(), QStringLiteral("Next"));
+    QCOMPARE(forward.last(), QStringLiteral("Filter"));
+    QCOMPARE(forward.at(forward.size() - 2), QStringLiteral("Next"));
     QStringList backward = cycle(Qt::ShiftModifier);
     QCOMPARE(focusName(), QStringLiteral("KarvList"));
     std::reverse(backward.begin() + 1, backward.end());
