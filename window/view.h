@@ -353,7 +353,7 @@ private:
     void showPictureItems(int slot);
     bool pictureDragEvent(int slot, QDropEvent* drop);
     void showPictureFolder();
-    void offerFolderRename(const QString& oldName);
+    void offerFolderRename(const QString& oldName, const QStringList& oldValues);
     // Runs the command of an item chosen from a box popup menu.
     void runBoxMenuItem(const QAction* item);
     // Moves the title to box number b (or none), the bold face with it, and renumbers the list.
