@@ -232,19 +232,20 @@ void View::mSortBy_Click()
     const int current = currentPosition();
     const int row = current >= 1 ? s_.EntryOrder(current) : 0;
     const QString header = Box(b - 1)->Header();
-    if (!runCommand(QStringLiteral("упорядочение записей"), [b, kind, descending](karv::KarvState& s) {
-            return entrysort::sortEntries(s, b, kind, descending);
+    // The entry shown stays shown, at its new place: the step shows it there, filling the
+    // boxes once.
+    if (!runCommand(QStringLiteral("упорядочение записей"), [&](karv::KarvState& s) {
+            const bool sorted = entrysort::sortEntries(s, b, kind, descending);
+            int at = current;
+            for (int p = 1; row != 0 && p <= s.EntryCount; ++p)
+                if (s.EntryOrder(p) == row)
+                    at = p;
+            showAfter_ = at;
+            return sorted;
         })) {
         tell(QStringLiteral("Записи уже стоят в этом порядке."));
         return;
     }
-    freshList();
-    // The entry shown stays shown, at its new place.
-    int at = current;
-    for (int p = 1; row != 0 && p <= s_.EntryCount; ++p)
-        if (s_.EntryOrder(p) == row)
-            at = p;
-    selectPosition(at);
     tell(QStringLiteral("Записи упорядочены по полю «%1»%2.")
              .arg(header, descending ? QStringLiteral(", по убыванию") : QString()));
 }
