@@ -13,14 +13,6 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-bool validUtf8(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    Q_UNUSED(text);
-    return !utf8.hasError();
-}
-
 struct Records {
     QList<QStringList> records;
     QList<int> lines;   // the line of the file each record begins on, from 1
@@ -86,8 +78,20 @@ Records records(const QString& text, QChar sep, QString* error)
         started = false;
     };
 
+    // Fields are cut from the text a run at a time: a quoted field up to its next quote or
+    // line break, an unquoted one up to the next separator or line break.
+    const QChar* d = text.constData();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
+        if (quoted) {
+            qsizetype end = i;
+            while (end < n && d[end] != QLatin1Char('"') && d[end] != QLatin1Char('\r') && d[end] != QLatin1Char('\n'))
+                ++end;
+            field.append(d + i, end - i);
+            if (end == n)
+                break;
+            i = end;
+        }
+        const QChar c = d[i];
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
@@ -103,8 +107,6 @@ Records records(const QString& text, QChar sep, QString* error)
                     ++i;
                 field += QStringLiteral("\r\n");
                 ++line;
-            } else {
-                field += c;
             }
             continue;
         }
@@ -129,8 +131,12 @@ Records records(const QString& text, QChar sep, QString* error)
             quoteLine = line;
         } else {
             // A quote inside an unquoted field is taken as it stands.
-            field += c;
+            qsizetype end = i + 1;
+            while (end < n && d[end] != sep && d[end] != QLatin1Char('\r') && d[end] != QLatin1Char('\n'))
+                ++end;
+            field.append(d + i, end - i);
             started = true;
+            i = end - 1;
         }
     }
     if (quoted) {
@@ -145,17 +151,34 @@ Records records(const QString& text, QChar sep, QString* error)
 
 } // namespace
 
-QString decode(const QByteArray& bytes, Encoding wanted, Encoding* used)
+// The text of the bytes decoded once: as UTF-8 (after a byte-order mark, which is left out)
+// unless the bytes are to be Windows-1251, or are not UTF-8 and hold no mark; `valid` tells
+// whether the bytes were valid UTF-8 where they were read as such.
+QString decodeOnce(const QByteArray& bytes, Encoding wanted, Encoding* used, bool* valid)
 {
     Encoding take = wanted;
-    if (take == Encoding::Detect)
-        take = bytes.startsWith(Bom) || validUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1251;
+    QString text;
+    bool ok = true;
+    if (take != Encoding::Cp1251) {
+        const bool marked = bytes.startsWith(Bom);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(QByteArrayView(bytes).sliced(marked ? Bom.size() : 0));
+        ok = !utf8.hasError();
+        if (take == Encoding::Detect)
+            take = marked || ok ? Encoding::Utf8 : Encoding::Cp1251;
+    }
+    if (take == Encoding::Cp1251)
+        text = textborder::fromCp1251(bytes);
     if (used)
         *used = take;
-    if (take == Encoding::Cp1251)
-        return textborder::fromCp1251(bytes);
-    const QByteArray body = bytes.startsWith(Bom) ? bytes.mid(Bom.size()) : bytes;
-    return QString::fromUtf8(body);
+    if (valid)
+        *valid = ok;
+    return text;
+}
+
+QString decode(const QByteArray& bytes, Encoding wanted, Encoding* used)
+{
+    return decodeOnce(bytes, wanted, used, nullptr);
 }
 
 QChar detectSeparator(const QString& text)
@@ -187,9 +210,10 @@ std::variant<QList<QStringList>, QString> parseRecords(const QString& text, QCha
 
 std::variant<Table, QString> readTable(const QByteArray& bytes, Encoding wanted)
 {
-    if (wanted == Encoding::Utf8 && !validUtf8(bytes))
+    bool valid = true;
+    const QString text = decodeOnce(bytes, wanted, nullptr, &valid);
+    if (wanted == Encoding::Utf8 && !valid)
         return QStringLiteral("файл не в кодировке UTF-8");
-    const QString text = decode(bytes, wanted);
     QString error;
     const Records r = records(text, detectSeparator(text), &error);
     if (!error.isEmpty())
