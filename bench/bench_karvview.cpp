@@ -547,7 +547,7 @@ int main(int argc, char* argv[])
         benchkarv::fill(view, karv::MaxEntries, 230);
         return view.SaveTo(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
-    // One operation again and again, for a profiler: --repeat load|save|report|report-text|switch|lift N.
+    // One operation again and again, for a profiler: --repeat load|save|report|report-text|switch|lift|import N.
     if (argc > 3 && QByteArray(argv[1]) == "--repeat") {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
@@ -571,6 +571,18 @@ int main(int argc, char* argv[])
             }
             else if (what == "switch")
                 view.selectPosition(1 + (i * 37) % 500);
+            else if (what == "import") {
+                if (i == 0) {
+                    QFile f(dir.filePath(QStringLiteral("table.csv")));
+                    f.open(QIODevice::WriteOnly);
+                    f.write(csvOf(view.state()));
+                }
+                view.LoadFrom(path);
+                auto ask = std::make_unique<ScriptedPrompter>();
+                ask->files.enqueue(dir.filePath(QStringLiteral("table.csv")));
+                view.setPrompter(std::move(ask));
+                view.mImport_Click();
+            }
             else if (what == "lift") {
                 // Up and back down: the moved entry stays shown throughout.
                 if (i == 0)
