@@ -13,6 +13,35 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
+// Where the next of a few characters stands in a text, each found by Qt's vectorised search
+// and remembered until the reading passes it, so that the text is searched once for each.
+class NextOf {
+public:
+    NextOf(const QString& text, QChar sep) : text_(text), chars_{QLatin1Char('"'), QLatin1Char('\r'), QLatin1Char('\n'), sep} {}
+    enum { Quote = 1, Cr = 2, Lf = 4, Sep = 8 };
+    // The first place from `from` on that holds one of the characters in `which`, or the
+    // text's length.
+    qsizetype find(qsizetype from, int which)
+    {
+        qsizetype first = text_.size();
+        for (int k = 0; k < 4; ++k) {
+            if (!(which & (1 << k)))
+                continue;
+            if (at_[k] < from) {
+                const qsizetype found = QStringView(text_).indexOf(chars_[k], from);
+                at_[k] = found < 0 ? text_.size() : found;
+            }
+            first = std::min(first, at_[k]);
+        }
+        return first;
+    }
+
+private:
+    const QString& text_;
+    QChar chars_[4];
+    qsizetype at_[4] = {-1, -1, -1, -1};
+};
+
 struct Records {
     QList<QStringList> records;
     QList<int> lines;   // the line of the file each record begins on, from 1
@@ -81,11 +110,10 @@ Records records(const QString& text, QChar sep, QString* error)
     // Fields are cut from the text a run at a time: a quoted field up to its next quote or
     // line break, an unquoted one up to the next separator or line break.
     const QChar* d = text.constData();
+    NextOf next(text, sep);
     for (qsizetype i = 0; i < n; ++i) {
         if (quoted) {
-            qsizetype end = i;
-            while (end < n && d[end] != QLatin1Char('"') && d[end] != QLatin1Char('\r') && d[end] != QLatin1Char('\n'))
-                ++end;
+            const qsizetype end = next.find(i, NextOf::Quote | NextOf::Cr | NextOf::Lf);
             field.append(d + i, end - i);
             if (end == n)
                 break;
@@ -131,9 +159,7 @@ Records records(const QString& text, QChar sep, QString* error)
             quoteLine = line;
         } else {
             // A quote inside an unquoted field is taken as it stands.
-            qsizetype end = i + 1;
-            while (end < n && d[end] != sep && d[end] != QLatin1Char('\r') && d[end] != QLatin1Char('\n'))
-                ++end;
+            const qsizetype end = next.find(i + 1, NextOf::Sep | NextOf::Cr | NextOf::Lf);
             field.append(d + i, end - i);
             started = true;
             i = end - 1;
