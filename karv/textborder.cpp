@@ -302,9 +302,9 @@ AVX512_TARGET inline __mmask32 carry32(__m512i c, __m512i& bytes)
 }
 
 // The characters of 32 marked by `other` through the table; nonzero when one has no byte.
-inline Unit carryMarked(const Unit* in, unsigned char* to, __mmask32 other)
+inline Unit carryMarked(const std::array<std::uint16_t, 65536>& table, const Unit* in, unsigned char* to,
+                        __mmask32 other)
 {
-    const std::array<std::uint16_t, 65536>& table = page().carry;
     Unit missing = 0;
     for (unsigned m = other; m != 0; m &= m - 1) {
         const int i = __builtin_ctz(m);
@@ -315,23 +315,36 @@ inline Unit carryMarked(const Unit* in, unsigned char* to, __mmask32 other)
     return missing;
 }
 
+// Up to this many blocks of 32 go through the vectors before their other characters go
+// through the table: the vector loop then calls nothing and keeps its constants in registers.
+constexpr qsizetype Pass = 64;
+
 AVX512_TARGET Unit carryFast512(const Unit* in, unsigned char* to, qsizetype n)
 {
+    const std::array<std::uint16_t, 65536>& table = page().carry;
     Unit missing = 0;
-    qsizetype i = 0;
-    __m512i bytes;
-    for (; i + 32 <= n; i += 32) {
-        const __mmask32 other = carry32(_mm512_loadu_si512(in + i), bytes);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, bytes));
-        if (other)
-            missing |= carryMarked(in + i, to + i, other);
-    }
-    if (i < n) {
-        const __mmask32 m = firstUnits(n - i);
-        const __mmask32 other = m & carry32(_mm512_maskz_loadu_epi16(m, in + i), bytes);
-        _mm512_mask_cvtepi16_storeu_epi8(to + i, m, bytes);
-        if (other)
-            missing |= carryMarked(in + i, to + i, other);
+    __mmask32 others[Pass];
+    for (qsizetype start = 0; start < n; start += Pass * 32) {
+        const qsizetype end = std::min(n, start + Pass * 32);
+        __mmask32 any = 0;
+        int k = 0;
+        qsizetype i = start;
+        __m512i bytes;
+        for (; i + 32 <= end; i += 32, ++k) {
+            others[k] = carry32(_mm512_loadu_si512(in + i), bytes);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, bytes));
+            any |= others[k];
+        }
+        if (i < end) {
+            const __mmask32 m = firstUnits(end - i);
+            others[k] = m & carry32(_mm512_maskz_loadu_epi16(m, in + i), bytes);
+            _mm512_mask_cvtepi16_storeu_epi8(to + i, m, bytes);
+            any |= others[k++];
+        }
+        if (any)
+            for (int j = 0; j < k; ++j)
+                if (others[j])
+                    missing |= carryMarked(table, in + start + 32 * j, to + start + 32 * j, others[j]);
     }
     return missing;
 }
@@ -351,9 +364,8 @@ AVX512_TARGET inline __mmask32 text32(__m512i b, __m512i& units)
 }
 
 // The characters of the bytes of 32 marked by `middle`, through the table.
-inline void textMarked(const unsigned char* in, Unit* to, __mmask32 middle)
+inline void textMarked(const std::array<char16_t, 256>& table, const unsigned char* in, Unit* to, __mmask32 middle)
 {
-    const std::array<char16_t, 256>& table = page().toText;
     for (unsigned m = middle; m != 0; m &= m - 1) {
         const int i = __builtin_ctz(m);
         to[i] = table[in[i]];
@@ -362,21 +374,30 @@ inline void textMarked(const unsigned char* in, Unit* to, __mmask32 middle)
 
 AVX512_TARGET void textFast512(const unsigned char* in, Unit* to, qsizetype n)
 {
-    qsizetype i = 0;
-    __m512i units;
-    for (; i + 32 <= n; i += 32) {
-        const __mmask32 middle =
-            text32(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))), units);
-        _mm512_storeu_si512(to + i, units);
-        if (middle)
-            textMarked(in + i, to + i, middle);
-    }
-    if (i < n) {
-        const __mmask32 m = firstUnits(n - i);
-        const __mmask32 middle = m & text32(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, in + i)), units);
-        _mm512_mask_storeu_epi16(to + i, m, units);
-        if (middle)
-            textMarked(in + i, to + i, middle);
+    const std::array<char16_t, 256>& table = page().toText;
+    __mmask32 middles[Pass];
+    for (qsizetype start = 0; start < n; start += Pass * 32) {
+        const qsizetype end = std::min(n, start + Pass * 32);
+        __mmask32 any = 0;
+        int k = 0;
+        qsizetype i = start;
+        __m512i units;
+        for (; i + 32 <= end; i += 32, ++k) {
+            middles[k] =
+                text32(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))), units);
+            _mm512_storeu_si512(to + i, units);
+            any |= middles[k];
+        }
+        if (i < end) {
+            const __mmask32 m = firstUnits(end - i);
+            middles[k] = m & text32(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, in + i)), units);
+            _mm512_mask_storeu_epi16(to + i, m, units);
+            any |= middles[k++];
+        }
+        if (any)
+            for (int j = 0; j < k; ++j)
+                if (middles[j])
+                    textMarked(table, in + start + 32 * j, to + start + 32 * j, middles[j]);
     }
 }
 
