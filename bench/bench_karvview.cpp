@@ -681,7 +681,8 @@ int main(int argc, char* argv[])
                       bench::times(p.ratio), "goal <= 2x", p, "LoadFrom", "floor");
         floorMs = p.referenceMs;
         const bench::Pairs q = bench::inPairs(pairs, loadOf(plainPath), [&] { floor.read(plainPath); });
-        bench::report("  the same, plain letters", bench::times(q.ratio), "goal <= 2x", q, "LoadFrom", "floor");
+        bench::report("load until entry 1 is painted, plain letters, against the floor", bench::times(q.ratio), "goal <= 2x", q,
+                      "LoadFrom", "floor");
     }
     // The same, first in a fresh process: the window painted, then the load until entry 1 has
     // been painted, against the floor's first read in a fresh process. Each side prints its
@@ -758,7 +759,8 @@ int main(int argc, char* argv[])
             out.write(plainBytes);
             out.commit();
         });
-        bench::report("  the same, plain letters", bench::times(q.ratio), "goal <= 1.6x", q, "SaveTo", "QSaveFile");
+        bench::report("save, plain letters, against QSaveFile writing the same bytes", bench::times(q.ratio), "goal <= 1.6x",
+                      q, "SaveTo", "QSaveFile");
     }
 
     {

@@ -130,12 +130,12 @@ std::string toCp1251String(const QString& text)
     return fromTable(page().toByte, text, out) ? out : withQuestionMarks<std::string>(text);
 }
 
-// Most karv text is printable ASCII, the line breaks, the tab, the list separator and the
-// Cyrillic letters: А..я (U+0410..U+044F, the bytes 0xC0..0xFF), Ё and ё (0xA8, 0xB8).
-// Those are converted by arithmetic on masks, which the compiler vectorises, a block at a
-// time; only the characters of a block that are none of those (the typography of a Russian
-// text: « » — – … №, quotes) go through the tables afterwards, so prose keeps the speed of
-// the vectors. Both ways agree with the tables for every character (see the tests).
+// Most karv text is printable ASCII, the line breaks, the tab, the list separator, the
+// Cyrillic letters: А..я (U+0410..U+044F, the bytes 0xC0..0xFF), Ё and ё (0xA8, 0xB8), and
+// the typography of Russian prose: « » and the no-break space (their own codes as bytes),
+// — – … № (0x97, 0x96, 0x85, 0xB9). Those are converted by arithmetic on masks, which the
+// compiler vectorises, a block at a time; only the few characters of a block that are none
+// of those go through the tables afterwards, so any text keeps the speed of the vectors. Both ways agree with the tables for every character (see the tests).
 namespace {
 
 using Unit = std::uint16_t;
@@ -155,7 +155,8 @@ constexpr Unit fastMask(Unit c)
 {
     return static_cast<Unit>(mask16(static_cast<Unit>(c - 0x410) < 64) | mask16(c == 0x401) | mask16(c == 0x451)
                              | mask16(static_cast<Unit>(c - 32) < 96) | mask16(static_cast<Unit>(c - 9) < 3)
-                             | mask16(c == '\r'));
+                             | mask16(c == '\r') | mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0)
+                             | mask16(c == 0x2014) | mask16(c == 0x2013) | mask16(c == 0x2026) | mask16(c == 0x2116));
 }
 
 // The loops run on blocks of a fixed length, which the compiler turns into vectors whole;
@@ -171,10 +172,17 @@ constexpr qsizetype Block = 32;
         const Unit letter = mask16(static_cast<Unit>(c - 0x410) < 64);
         const Unit yo = mask16(c == 0x401);
         const Unit small = mask16(c == 0x451);
+        // Printable ASCII, the tab, the list separator, the line breaks, « » and the no-break
+        // space: each its own code.
         const Unit plain = mask16(static_cast<Unit>(c - 32) < 96) | mask16(static_cast<Unit>(c - 9) < 3)
-                           | mask16(c == '\r');
-        other[i] |= static_cast<Unit>(~(letter | yo | small | plain));
-        to[i] = static_cast<unsigned char>((c & plain) | ((c - 0x350) & letter) | (0xA8 & yo) | (0xB8 & small));
+                           | mask16(c == '\r') | mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0);
+        const Unit em = mask16(c == 0x2014);
+        const Unit en = mask16(c == 0x2013);
+        const Unit dots = mask16(c == 0x2026);
+        const Unit number = mask16(c == 0x2116);
+        other[i] |= static_cast<Unit>(~(letter | yo | small | plain | em | en | dots | number));
+        to[i] = static_cast<unsigned char>((c & plain) | ((c - 0x350) & letter) | (0xA8 & yo) | (0xB8 & small)
+                                           | (0x97 & em) | (0x96 & en) | (0x85 & dots) | (0xB9 & number));
     }
 }
 
@@ -232,11 +240,17 @@ TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
 {
     for (qsizetype i = 0; i < Block; ++i) {
         const unsigned char b = in[i];
-        middle[i] |= static_cast<unsigned char>(mask8((b & 0xC0) == 0x80) & ~mask8(b == 0xA8) & ~mask8(b == 0xB8));
+        // « » and the no-break space are their own codes, as ASCII is.
+        const unsigned char own = mask8(b == 0xAB) | mask8(b == 0xBB) | mask8(b == 0xA0);
         const Unit letter = mask16(b >= 0xC0);
         const Unit yo = mask16(b == 0xA8);
         const Unit small = mask16(b == 0xB8);
-        to[i] = static_cast<Unit>((b & ~(yo | small)) + (0x350 & letter) + (0x401 & yo) + (0x451 & small));
+        const Unit dash = mask16(b == 0x97) | mask16(b == 0x96);
+        const Unit dots = mask16(b == 0x85);
+        const Unit number = mask16(b == 0xB9);
+        middle[i] |= static_cast<unsigned char>(mask8((b & 0xC0) == 0x80) & ~own & ~static_cast<unsigned char>(yo | small | dash | dots | number));
+        to[i] = static_cast<Unit>((b & ~(yo | small)) + (0x350 & letter) + (0x401 & yo) + (0x451 & small)
+                                  + ((0x2014 - 0x97) & dash) + ((0x2026 - 0x85) & dots) + ((0x2116 - 0xB9) & number));
     }
 }
 
@@ -294,11 +308,20 @@ AVX512_TARGET inline __mmask32 carry32(__m512i c, __m512i& bytes)
     const __mmask32 plain =
         _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(32)), _mm512_set1_epi16(96))
         | _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(9)), _mm512_set1_epi16(3))
-        | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16('\r'));
+        | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16('\r')) | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0xAB))
+        | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0xBB)) | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0xA0));
+    const __mmask32 em = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x2014));
+    const __mmask32 en = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x2013));
+    const __mmask32 dots = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x2026));
+    const __mmask32 number = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x2116));
     __m512i out = _mm512_mask_sub_epi16(c, letter, c, _mm512_set1_epi16(0x350));
     out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0xA8));
-    bytes = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0xB8));
-    return static_cast<__mmask32>(~(letter | yo | small | plain));
+    out = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0xB8));
+    out = _mm512_mask_mov_epi16(out, em, _mm512_set1_epi16(0x97));
+    out = _mm512_mask_mov_epi16(out, en, _mm512_set1_epi16(0x96));
+    out = _mm512_mask_mov_epi16(out, dots, _mm512_set1_epi16(0x85));
+    bytes = _mm512_mask_mov_epi16(out, number, _mm512_set1_epi16(0xB9));
+    return static_cast<__mmask32>(~(letter | yo | small | plain | em | en | dots | number));
 }
 
 // The characters of 32 marked by `other` through the table; nonzero when one has no byte.
@@ -321,7 +344,6 @@ constexpr qsizetype Pass = 64;
 
 AVX512_TARGET Unit carryFast512(const Unit* in, unsigned char* to, qsizetype n)
 {
-    const std::array<std::uint16_t, 65536>& table = page().carry;
     Unit missing = 0;
     __mmask32 others[Pass];
     for (qsizetype start = 0; start < n; start += Pass * 32) {
@@ -341,10 +363,12 @@ AVX512_TARGET Unit carryFast512(const Unit* in, unsigned char* to, qsizetype n)
             _mm512_mask_cvtepi16_storeu_epi8(to + i, m, bytes);
             any |= others[k++];
         }
-        if (any)
+        if (any) {
+            const std::array<std::uint16_t, 65536>& table = page().carry;
             for (int j = 0; j < k; ++j)
                 if (others[j])
                     missing |= carryMarked(table, in + start + 32 * j, to + start + 32 * j, others[j]);
+        }
     }
     return missing;
 }
@@ -357,10 +381,22 @@ AVX512_TARGET inline __mmask32 text32(__m512i b, __m512i& units)
     const __mmask32 small = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xB8));
     const __mmask32 middle = _mm512_cmpeq_epi16_mask(_mm512_and_si512(b, _mm512_set1_epi16(0xC0)),
                                                      _mm512_set1_epi16(0x80));
+    // « » and the no-break space are their own codes.
+    const __mmask32 own = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xAB))
+                          | _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xBB))
+                          | _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xA0));
+    const __mmask32 em = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0x97));
+    const __mmask32 en = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0x96));
+    const __mmask32 dots = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0x85));
+    const __mmask32 number = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xB9));
     __m512i out = _mm512_mask_add_epi16(b, letter, b, _mm512_set1_epi16(0x350));
     out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0x401));
-    units = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0x451));
-    return middle & static_cast<__mmask32>(~(yo | small));
+    out = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0x451));
+    out = _mm512_mask_mov_epi16(out, em, _mm512_set1_epi16(0x2014));
+    out = _mm512_mask_mov_epi16(out, en, _mm512_set1_epi16(0x2013));
+    out = _mm512_mask_mov_epi16(out, dots, _mm512_set1_epi16(0x2026));
+    units = _mm512_mask_mov_epi16(out, number, _mm512_set1_epi16(0x2116));
+    return middle & static_cast<__mmask32>(~(yo | small | own | em | en | dots | number));
 }
 
 // The characters of the bytes of 32 marked by `middle`, through the table.
@@ -374,7 +410,6 @@ inline void textMarked(const std::array<char16_t, 256>& table, const unsigned ch
 
 AVX512_TARGET void textFast512(const unsigned char* in, Unit* to, qsizetype n)
 {
-    const std::array<char16_t, 256>& table = page().toText;
     __mmask32 middles[Pass];
     for (qsizetype start = 0; start < n; start += Pass * 32) {
         const qsizetype end = std::min(n, start + Pass * 32);
@@ -394,10 +429,12 @@ AVX512_TARGET void textFast512(const unsigned char* in, Unit* to, qsizetype n)
             _mm512_mask_storeu_epi16(to + i, m, units);
             any |= middles[k++];
         }
-        if (any)
+        if (any) {
+            const std::array<char16_t, 256>& table = page().toText;
             for (int j = 0; j < k; ++j)
                 if (middles[j])
                     textMarked(table, in + start + 32 * j, to + start + 32 * j, middles[j]);
+        }
     }
 }
 
