@@ -7,6 +7,7 @@
 
 #include "karv/karvinput.h"
 #include "karv/textborder.h"
+#include "karv/utf8text.h"
 
 namespace csvimport {
 namespace {
@@ -103,7 +104,10 @@ Records records(const QString& text, QChar sep, QString* error)
             out.records << record;
             out.lines << recordLine;
         }
+        // The next record is as long as this one, as a table's records are.
+        const qsizetype width = record.size();
         record.clear();
+        record.reserve(width);
         started = false;
     };
 
@@ -187,9 +191,12 @@ QString decodeOnce(const QByteArray& bytes, Encoding wanted, Encoding* used, boo
     bool ok = true;
     if (take != Encoding::Cp1251) {
         const bool marked = bytes.startsWith(Bom);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8(QByteArrayView(bytes).sliced(marked ? Bom.size() : 0));
-        ok = !utf8.hasError();
+        const QByteArrayView body = QByteArrayView(bytes).sliced(marked ? Bom.size() : 0);
+        if (!utf8text::decodeCommon(body, text)) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            text = utf8(body);
+            ok = !utf8.hasError();
+        }
         if (take == Encoding::Detect)
             take = marked || ok ? Encoding::Utf8 : Encoding::Cp1251;
     }
