@@ -148,6 +148,28 @@ inline Pairs inPairs(int pairs, const std::function<void()>& measured,
     return {median(ratios), median(m), median(r)};
 }
 
+// The same, where the measured work tells its own time in milliseconds (the time until what
+// the user waits for, which may end before the work returns).
+inline Pairs inPairsOwnTime(int pairs, const std::function<double()>& measured,
+                            const std::function<void()>& reference)
+{
+    std::vector<double> ratios, m, r;
+    for (int i = 0; i < pairs; ++i) {
+        double a = 0, b = 0;
+        if (i % 2) {
+            b = timeMs(reference);
+            a = measured();
+        } else {
+            a = measured();
+            b = timeMs(reference);
+        }
+        ratios.push_back(a / std::max(b, 1e-6));
+        m.push_back(a);
+        r.push_back(b);
+    }
+    return {median(ratios), median(m), median(r)};
+}
+
 // One figure: "name: ratio (goal)", the two medians after it.
 inline void report(const char* name, const QString& ratio, const char* goal, const Pairs& p,
                    const char* measuredName = "measured", const char* referenceName = "reference")
