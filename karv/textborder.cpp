@@ -130,12 +130,13 @@ std::string toCp1251String(const QString& text)
     return fromTable(page().toByte, text, out) ? out : withQuestionMarks<std::string>(text);
 }
 
-// Most karv text is printable ASCII, the line breaks, the tab, the list separator, the
-// Cyrillic letters: А..я (U+0410..U+044F, the bytes 0xC0..0xFF), Ё and ё (0xA8, 0xB8), and
-// the typography of Russian prose: « » and the no-break space (their own codes as bytes),
-// — – … № (0x97, 0x96, 0x85, 0xB9). Those are converted by arithmetic on masks, which the
-// compiler vectorises, a block at a time; only the few characters of a block that are none
-// of those go through the tables afterwards, so any text keeps the speed of the vectors. Both ways agree with the tables for every character (see the tests).
+// Most karv text is printable ASCII, the line breaks, the tab, the list separator and the
+// Cyrillic letters: А..я (U+0410..U+044F, the bytes 0xC0..0xFF), Ё and ё (0xA8, 0xB8).
+// Those are converted by arithmetic on masks, which the compiler vectorises, a block at a
+// time. A block that holds anything else is looked at again, still by vectors, for the
+// typography of Russian prose: « » and the no-break space (their own codes as bytes) and
+// — – … № (0x97, 0x96, 0x85, 0xB9); only what is none of those goes through the tables. So
+// plain text pays nothing for the typography, and prose keeps the speed of the vectors. Both ways agree with the tables for every character (see the tests).
 namespace {
 
 using Unit = std::uint16_t;
@@ -155,8 +156,22 @@ constexpr Unit fastMask(Unit c)
 {
     return static_cast<Unit>(mask16(static_cast<Unit>(c - 0x410) < 64) | mask16(c == 0x401) | mask16(c == 0x451)
                              | mask16(static_cast<Unit>(c - 32) < 96) | mask16(static_cast<Unit>(c - 9) < 3)
-                             | mask16(c == '\r') | mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0)
-                             | mask16(c == 0x2014) | mask16(c == 0x2013) | mask16(c == 0x2026) | mask16(c == 0x2116));
+                             | mask16(c == '\r'));
+}
+
+// All ones for the typography the second look takes, zero for any other character.
+constexpr Unit typographyMask(Unit c)
+{
+    return static_cast<Unit>(mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0) | mask16(c == 0x2014)
+                             | mask16(c == 0x2013) | mask16(c == 0x2026) | mask16(c == 0x2116));
+}
+
+// The byte of such a character (of no use for any other).
+constexpr unsigned char typographyByte(Unit c)
+{
+    return static_cast<unsigned char>((c & (mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0)))
+                                      | (0x97 & mask16(c == 0x2014)) | (0x96 & mask16(c == 0x2013))
+                                      | (0x85 & mask16(c == 0x2026)) | (0xB9 & mask16(c == 0x2116)));
 }
 
 // The loops run on blocks of a fixed length, which the compiler turns into vectors whole;
@@ -172,17 +187,10 @@ constexpr qsizetype Block = 32;
         const Unit letter = mask16(static_cast<Unit>(c - 0x410) < 64);
         const Unit yo = mask16(c == 0x401);
         const Unit small = mask16(c == 0x451);
-        // Printable ASCII, the tab, the list separator, the line breaks, « » and the no-break
-        // space: each its own code.
         const Unit plain = mask16(static_cast<Unit>(c - 32) < 96) | mask16(static_cast<Unit>(c - 9) < 3)
-                           | mask16(c == '\r') | mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0);
-        const Unit em = mask16(c == 0x2014);
-        const Unit en = mask16(c == 0x2013);
-        const Unit dots = mask16(c == 0x2026);
-        const Unit number = mask16(c == 0x2116);
-        other[i] |= static_cast<Unit>(~(letter | yo | small | plain | em | en | dots | number));
-        to[i] = static_cast<unsigned char>((c & plain) | ((c - 0x350) & letter) | (0xA8 & yo) | (0xB8 & small)
-                                           | (0x97 & em) | (0x96 & en) | (0x85 & dots) | (0xB9 & number));
+                           | mask16(c == '\r');
+        other[i] |= static_cast<Unit>(~(letter | yo | small | plain));
+        to[i] = static_cast<unsigned char>((c & plain) | ((c - 0x350) & letter) | (0xA8 & yo) | (0xB8 & small));
     }
 }
 
@@ -209,7 +217,17 @@ constexpr qsizetype Block = 32;
     Unit any = 0;
     for (const Unit o : other)
         any |= o;
-    return any ? carryOthers(in, to, other, Block) : 0;
+    if (!any)
+        return 0;
+    // The second look: the typography by vectors, what is left through the table.
+    Unit rest = 0;
+    for (qsizetype i = 0; i < Block; ++i) {
+        const Unit typography = static_cast<Unit>(other[i] & typographyMask(in[i]));
+        to[i] = static_cast<unsigned char>((to[i] & ~typography) | (typographyByte(in[i]) & typography));
+        other[i] = static_cast<Unit>(other[i] & ~typography);
+        rest |= other[i];
+    }
+    return rest ? carryOthers(in, to, other, Block) : 0;
 }
 
 // Bytes of every character; nonzero when one has no byte the encoder carries. A text of a
@@ -240,17 +258,11 @@ TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
 {
     for (qsizetype i = 0; i < Block; ++i) {
         const unsigned char b = in[i];
-        // « » and the no-break space are their own codes, as ASCII is.
-        const unsigned char own = mask8(b == 0xAB) | mask8(b == 0xBB) | mask8(b == 0xA0);
+        middle[i] |= static_cast<unsigned char>(mask8((b & 0xC0) == 0x80) & ~mask8(b == 0xA8) & ~mask8(b == 0xB8));
         const Unit letter = mask16(b >= 0xC0);
         const Unit yo = mask16(b == 0xA8);
         const Unit small = mask16(b == 0xB8);
-        const Unit dash = mask16(b == 0x97) | mask16(b == 0x96);
-        const Unit dots = mask16(b == 0x85);
-        const Unit number = mask16(b == 0xB9);
-        middle[i] |= static_cast<unsigned char>(mask8((b & 0xC0) == 0x80) & ~own & ~static_cast<unsigned char>(yo | small | dash | dots | number));
-        to[i] = static_cast<Unit>((b & ~(yo | small)) + (0x350 & letter) + (0x401 & yo) + (0x451 & small)
-                                  + ((0x2014 - 0x97) & dash) + ((0x2026 - 0x85) & dots) + ((0x2116 - 0xB9) & number));
+        to[i] = static_cast<Unit>((b & ~(yo | small)) + (0x350 & letter) + (0x401 & yo) + (0x451 & small));
     }
 }
 
@@ -262,7 +274,23 @@ TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
     unsigned char any = 0;
     for (const unsigned char m : middle)
         any |= m;
-    if (any) {
+    if (!any)
+        return;
+    // The second look: the typography by vectors, what is left through the table.
+    unsigned char rest = 0;
+    for (qsizetype i = 0; i < Block; ++i) {
+        const unsigned char b = in[i];
+        const Unit em = mask16(b == 0x97), en = mask16(b == 0x96), dots = mask16(b == 0x85), number = mask16(b == 0xB9);
+        const Unit typography = static_cast<Unit>(mask16(middle[i] != 0)
+                                                  & (mask16(b == 0xAB) | mask16(b == 0xBB) | mask16(b == 0xA0) | em
+                                                     | en | dots | number));
+        const Unit unit = static_cast<Unit>((b & ~(em | en | dots | number)) | (0x2014 & em) | (0x2013 & en)
+                                            | (0x2026 & dots) | (0x2116 & number));
+        to[i] = static_cast<Unit>((to[i] & ~typography) | (unit & typography));
+        middle[i] = static_cast<unsigned char>(middle[i] & ~typography);
+        rest |= middle[i];
+    }
+    if (rest) {
         const std::array<char16_t, 256>& table = page().toText;
         for (qsizetype i = 0; i < Block; ++i)
             if (middle[i])
@@ -308,20 +336,26 @@ AVX512_TARGET inline __mmask32 carry32(__m512i c, __m512i& bytes)
     const __mmask32 plain =
         _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(32)), _mm512_set1_epi16(96))
         | _mm512_cmplt_epu16_mask(_mm512_sub_epi16(c, _mm512_set1_epi16(9)), _mm512_set1_epi16(3))
-        | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16('\r')) | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0xAB))
-        | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0xBB)) | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0xA0));
-    const __mmask32 em = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x2014));
-    const __mmask32 en = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x2013));
-    const __mmask32 dots = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x2026));
-    const __mmask32 number = _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16(0x2116));
+        | _mm512_cmpeq_epi16_mask(c, _mm512_set1_epi16('\r'));
     __m512i out = _mm512_mask_sub_epi16(c, letter, c, _mm512_set1_epi16(0x350));
     out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0xA8));
-    out = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0xB8));
-    out = _mm512_mask_mov_epi16(out, em, _mm512_set1_epi16(0x97));
+    bytes = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0xB8));
+    const __mmask32 other = static_cast<__mmask32>(~(letter | yo | small | plain));
+    if (!other)
+        return 0;
+    // The second look, for the typography among the others.
+    const __mmask32 own = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0xAB))
+                          | _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0xBB))
+                          | _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0xA0));
+    const __mmask32 em = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2014));
+    const __mmask32 en = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2013));
+    const __mmask32 dots = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2026));
+    const __mmask32 number = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2116));
+    out = _mm512_mask_mov_epi16(bytes, em, _mm512_set1_epi16(0x97));
     out = _mm512_mask_mov_epi16(out, en, _mm512_set1_epi16(0x96));
     out = _mm512_mask_mov_epi16(out, dots, _mm512_set1_epi16(0x85));
     bytes = _mm512_mask_mov_epi16(out, number, _mm512_set1_epi16(0xB9));
-    return static_cast<__mmask32>(~(letter | yo | small | plain | em | en | dots | number));
+    return other & static_cast<__mmask32>(~(own | em | en | dots | number));
 }
 
 // The characters of 32 marked by `other` through the table; nonzero when one has no byte.
@@ -345,29 +379,30 @@ constexpr qsizetype Pass = 64;
 AVX512_TARGET Unit carryFast512(const Unit* in, unsigned char* to, qsizetype n)
 {
     Unit missing = 0;
-    __mmask32 others[Pass];
     for (qsizetype start = 0; start < n; start += Pass * 32) {
         const qsizetype end = std::min(n, start + Pass * 32);
         __mmask32 any = 0;
-        int k = 0;
         qsizetype i = start;
         __m512i bytes;
-        for (; i + 32 <= end; i += 32, ++k) {
-            others[k] = carry32(_mm512_loadu_si512(in + i), bytes);
+        for (; i + 32 <= end; i += 32) {
+            any |= carry32(_mm512_loadu_si512(in + i), bytes);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, bytes));
-            any |= others[k];
         }
         if (i < end) {
             const __mmask32 m = firstUnits(end - i);
-            others[k] = m & carry32(_mm512_maskz_loadu_epi16(m, in + i), bytes);
+            any |= m & carry32(_mm512_maskz_loadu_epi16(m, in + i), bytes);
             _mm512_mask_cvtepi16_storeu_epi8(to + i, m, bytes);
-            any |= others[k++];
         }
-        if (any) {
-            const std::array<std::uint16_t, 65536>& table = page().carry;
-            for (int j = 0; j < k; ++j)
-                if (others[j])
-                    missing |= carryMarked(table, in + start + 32 * j, to + start + 32 * j, others[j]);
+        if (!any)
+            continue;
+        // A stretch that holds another character: its blocks are told again, and those
+        // characters go through the table.
+        const std::array<std::uint16_t, 65536>& table = page().carry;
+        for (qsizetype j = start; j < end; j += 32) {
+            const __mmask32 m = firstUnits(end - j);
+            const __mmask32 other = m & carry32(_mm512_maskz_loadu_epi16(m, in + j), bytes);
+            if (other)
+                missing |= carryMarked(table, in + j, to + j, other);
         }
     }
     return missing;
@@ -380,23 +415,27 @@ AVX512_TARGET inline __mmask32 text32(__m512i b, __m512i& units)
     const __mmask32 yo = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xA8));
     const __mmask32 small = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xB8));
     const __mmask32 middle = _mm512_cmpeq_epi16_mask(_mm512_and_si512(b, _mm512_set1_epi16(0xC0)),
-                                                     _mm512_set1_epi16(0x80));
-    // « » and the no-break space are their own codes.
-    const __mmask32 own = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xAB))
-                          | _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xBB))
-                          | _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xA0));
-    const __mmask32 em = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0x97));
-    const __mmask32 en = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0x96));
-    const __mmask32 dots = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0x85));
-    const __mmask32 number = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xB9));
+                                                     _mm512_set1_epi16(0x80))
+                             & static_cast<__mmask32>(~(yo | small));
     __m512i out = _mm512_mask_add_epi16(b, letter, b, _mm512_set1_epi16(0x350));
     out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0x401));
-    out = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0x451));
-    out = _mm512_mask_mov_epi16(out, em, _mm512_set1_epi16(0x2014));
+    units = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0x451));
+    if (!middle)
+        return 0;
+    // The second look, for the typography among the others: « » and the no-break space are
+    // their own codes.
+    const __mmask32 own = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xAB))
+                          | _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xBB))
+                          | _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xA0));
+    const __mmask32 em = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0x97));
+    const __mmask32 en = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0x96));
+    const __mmask32 dots = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0x85));
+    const __mmask32 number = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xB9));
+    out = _mm512_mask_mov_epi16(units, em, _mm512_set1_epi16(0x2014));
     out = _mm512_mask_mov_epi16(out, en, _mm512_set1_epi16(0x2013));
     out = _mm512_mask_mov_epi16(out, dots, _mm512_set1_epi16(0x2026));
     units = _mm512_mask_mov_epi16(out, number, _mm512_set1_epi16(0x2116));
-    return middle & static_cast<__mmask32>(~(yo | small | own | em | en | dots | number));
+    return middle & static_cast<__mmask32>(~(own | em | en | dots | number));
 }
 
 // The characters of the bytes of 32 marked by `middle`, through the table.
@@ -505,10 +544,21 @@ void textAny(const unsigned char* in, Unit* to, qsizetype n)
     textFast(in, to, n);
 }
 
-// The first character the encoder does not carry, or -1: a block at a time by the fast
-// test, the table only in a block that holds another character.
+TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
+{
+    Unit other = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        other |= static_cast<Unit>(~fastMask(in[i]));
+    return other;
+}
+
+// The first character the encoder does not carry, or -1: the whole text by the fast test
+// first, then, for a text that holds another character, a block at a time, the table only in
+// a block that holds one.
 TEXT_CLONES qsizetype firstOutside(const Unit* in, qsizetype n)
 {
+    if (allFast(in, n) == 0)
+        return -1;
     const std::bitset<65536>& table = page().carried;
     const auto look = [&](qsizetype from, qsizetype to) -> qsizetype {
         for (qsizetype i = from; i < to; ++i)
@@ -520,7 +570,7 @@ TEXT_CLONES qsizetype firstOutside(const Unit* in, qsizetype n)
     for (; i + Block <= n; i += Block) {
         Unit other = 0;
         for (qsizetype j = 0; j < Block; ++j)
-            other |= static_cast<Unit>(~fastMask(in[i + j]));
+            other |= static_cast<Unit>(~(fastMask(in[i + j]) | typographyMask(in[i + j])));
         if (other)
             if (const qsizetype at = look(i, i + Block); at >= 0)
                 return at;
