@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <QTimer>
+
 #include "karv/nativename.h"
+#include "karv/recovery.h"
 #include "window/russian.h"
 #include "window/view.h"
 
@@ -27,6 +30,8 @@ int main(int argc, char* argv[])
     parser.process(app);
 
     View view;
+    // Unsaved work is kept aside in the user's state folder while it is unsaved.
+    view.keepRecovery(recovery::folder());
     view.show();
     // The name as the system passed it: Qt's own decoding loses bytes that are not UTF-8.
     if (!parser.positionalArguments().isEmpty()) {
@@ -37,5 +42,7 @@ int main(int argc, char* argv[])
             }
         }
     }
+    // What a window that is gone left unsaved is offered once this one shows.
+    QTimer::singleShot(0, &view, [&view] { view.offerRecovery(); });
     return app.exec();
 }

@@ -3,8 +3,10 @@
 #include "databox/boxkind.h"
 #include "databox/fieldaccessible.h"
 #include "databox/picturefile.h"
+#include "databox/picturestore.h"
 #include "databox/pictureformat.h"
 #include "databox/twips.h"
+#include "karv/karvstate.h"
 #include "karv/listvalue.h"
 #include "karv/plural.h"
 
@@ -14,7 +16,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QImageReader>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <limits>
 #include <stdexcept>
@@ -87,6 +89,34 @@ DataBox::DataBox(QWidget* parent) : QWidget(parent)
 
     geo_.Fras.height = boxgeometry::StartLineHeight;
     Refresh(true);
+}
+
+DataBox::~DataBox() { picturestore::give(heldPicture_); }
+
+// A box that stays hidden (one past the boxes of the karv shown) gives its picture back, so
+// that the pictures in sight have the memory; one hidden for a moment (a drag, the boxes laid
+// out again) keeps it.
+void DataBox::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (heldPicture_.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isHidden() || heldPicture_.isEmpty())
+            return;
+        picturestore::give(heldPicture_);
+        heldPicture_.clear();
+        pictureKey_.clear();
+        Pic_->clear();
+        pictureReleased_ = true;
+    });
+}
+
+void DataBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (pictureReleased_ && boxType_ == KindPicture)
+        Refresh(true);
 }
 
 int DataBox::BoxType() const { return boxType_; }
@@ -163,9 +193,9 @@ void DataBox::place(bool Autosize)
     in.tall = tall_;
     in.headWidth = twips::fromPixels(Hed_->width(), dpi);
     in.headHeight = twips::fromPixels(Hed_->height(), dpi);
-    const QPixmap picture = Pic_ ? Pic_->pixmap() : QPixmap();
-    in.pictureWidth = picture.isNull() ? 0 : twips::fromPixels(picture.width(), dpi);
-    in.pictureHeight = picture.isNull() ? 0 : twips::fromPixels(picture.height(), dpi);
+    const QSize picture = Pic_ && (!Pic_->pixmap().isNull() || pictureReleased_) ? pictureSize_ : QSize();
+    in.pictureWidth = picture.isEmpty() ? 0 : twips::fromPixels(picture.width(), dpi);
+    in.pictureHeight = picture.isEmpty() ? 0 : twips::fromPixels(picture.height(), dpi);
     if (pictureMissing_) {
         in.pictureWidth = emptyFrame_.width;
         in.pictureHeight = emptyFrame_.height;
@@ -235,6 +265,37 @@ void DataBox::AddItem(const QString& Item, int Insert)
     }
     rebuildFromList();
     emit Change();
+}
+
+bool DataBox::AddItemAfter()
+{
+    if (boxType_ != KindList)
+        return false;
+    lis();
+    const int current = Lis_->currentRow();
+    if (current >= 0 && Lis_->item(current)->text().isEmpty())
+        return false;
+    const bool keepLine = current < 0 && !Fras_->text().isEmpty();
+    if (Lis_->count() + (keepLine ? 2 : 1) > MaxItems)
+        return false;
+    int at = current + 1;
+    {
+        const QSignalBlocker quiet(Lis_);
+        if (current < 0) {
+            if (keepLine)
+                Lis_->addItem(Fras_->text());
+            at = Lis_->count();
+        }
+        Lis_->insertItem(at, QString());
+    }
+    rebuildFromList();
+    // Made current the usual way: the edit line takes the new item's empty text.
+    filling_ = true;
+    Lis_->clearSelection();
+    Lis_->setCurrentRow(at);
+    filling_ = false;
+    emit Change();
+    return true;
 }
 
 void DataBox::DelItem(int Index)
@@ -437,31 +498,39 @@ void DataBox::fillList()
 void DataBox::loadPicture()
 {
     pic();
+    pictureReleased_ = false;
     pictureKey_ = pictureKey();
-    QImage image;
+    picturestore::Shown shown;
     bool unreadable = false;
+    picturefile::Refusal why = picturefile::Refusal::None;
     if (!data_.isEmpty()) {
-        // Only a regular file is read: a FIFO would block the window and a device never ends.
         const picturefile::Found found = picturefile::resolve(data_, pictureFolders());
         if (found.found) {
-            QFile picture(found.path);
-            if (picture.open(QIODevice::ReadOnly)) {
-                // Told by its content; a PNG or BMP picture goes straight to Qt's own reader.
-                const QByteArray format =
-                    pictureformat::builtInFormat(picture.peek(pictureformat::HeadBytes));
-                QImageReader reader(&picture, format);
-                if (format.isEmpty())
-                    reader.setDecideFormatFromContent(true);
-                else
-                    reader.setAutoDetectImageFormat(false);
-                image = reader.read();
-            }
-            unreadable = image.isNull();
+            // Only a regular file is read, within bounds, and only what the box can show of it
+            // is kept: a fixed box shows its own size, any other at most the largest window.
+            const double dpi = twips::dpiOf(this);
+            const QSize room = length_ > 0 && tall_ > 0
+                                   ? QSize(twips::toPixels(length_, dpi), twips::toPixels(tall_, dpi))
+                                   : QSize(twips::toPixels(karv::MaxTwips, dpi),
+                                           twips::toPixels(karv::MaxTwips, dpi));
+            shown = picturestore::take(found.path, room);
+            why = shown.refusal;
+            // A file swapped for something else since it was found is missing, as it would
+            // have been a moment earlier.
+            unreadable = why != picturefile::Refusal::NotAFile;
         }
     }
-    pictureMissing_ = !data_.isEmpty() && image.isNull();
+    // The picture shown before is given back once the new one is held: the same picture
+    // shown again is not read again.
+    picturestore::give(heldPicture_);
+    heldPicture_ = shown.key;
+    pictureMissing_ = !data_.isEmpty() && shown.pixmap.isNull();
     if (pictureMissing_) {
+        pictureSize_ = QSize();
+        Pic_->clear();
         showMissing(unreadable);
+        if (unreadable && why != picturefile::Refusal::Unreadable && why != picturefile::Refusal::CannotOpen)
+            Pic_->setAccessibleDescription(picturefile::refusalDescription(data_, why));
         return;
     }
     Pic_->setFrameShape(QFrame::NoFrame);
@@ -469,12 +538,14 @@ void DataBox::loadPicture()
     QPalette light = Pic_->palette();
     light.setColor(QPalette::Window, light.color(QPalette::Light));
     Pic_->setPalette(light);
-    if (image.isNull()) {
+    if (shown.pixmap.isNull()) {
+        pictureSize_ = QSize();
         Pic_->clear();
         Pic_->setAccessibleDescription(QString());
         return;
     }
-    Pic_->setPixmap(QPixmap::fromImage(image));
+    pictureSize_ = shown.natural;
+    Pic_->setPixmap(shown.pixmap);
     // The picture is an image to assistive technology; its file name describes it.
     Pic_->setAccessibleDescription(picturefile::fileNameOf(data_));
 }

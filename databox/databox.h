@@ -47,6 +47,7 @@ public:
     static constexpr qsizetype ShownLength = 32767;
 
     explicit DataBox(QWidget* parent = nullptr);
+    ~DataBox() override;
 
     int BoxType() const;
     void setBoxType(int kind);
@@ -67,6 +68,11 @@ public:
     void AddItem(const QString& Item, int Insert = -1);
     // Index is 0-based; not an item throws std::invalid_argument.
     void DelItem(int Index);
+    // List box, for typing one item after another: the edit line's text stays in the current
+    // item (without one it becomes an item at the end), and a new empty item after it becomes
+    // current, so the edit line is empty for the next. False when nothing changed: not a list
+    // box, the current item is empty already, or the list is full. Raises Change once.
+    bool AddItemAfter();
 
     QString Data() const;
     void setData(const QString& value);
@@ -85,6 +91,10 @@ public:
     void setHeadPose(int pose);
 
     void DelSelected();
+    // Takes the keyboard focus with `length` characters of the value from `start` selected
+    // (for a list box: of item `item`, from 1, made the current item); a box without text to
+    // select takes the focus itself.
+    void showFound(int item, int start, int length);
 
     // List box: the current item (0-based) or -1; any other kind: no value.
     std::optional<int> ListIndex() const;
@@ -116,6 +126,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -151,6 +163,8 @@ private:
     void onCurrentRowChanged(int row);
     void onFocusChanged(QWidget* old, QWidget* now);
     void focusEditLine();
+    // True from the click that brings the focus into the edit line until that click ends.
+    bool frasFocusedByClick_ = false;
     void showStart();
 
     void watch(QWidget* w);
@@ -199,6 +213,12 @@ private:
     QString pictureFolder_;
     // The value names no readable picture: the frame is empty, sized by emptyFrame_ (twips).
     bool pictureMissing_ = false;
+    // The picture shown: its own size (pixels), which sizes the box though only the part that
+    // can be seen is kept, and what the picture store holds for it.
+    QSize pictureSize_;
+    QString heldPicture_;
+    // The picture was given back while the box stayed hidden; it is read again when shown.
+    bool pictureReleased_ = false;
     boxgeometry::Size emptyFrame_;
     // True while Refresh puts the value into the edit line or the text area.
     bool putting_ = false;

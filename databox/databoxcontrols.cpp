@@ -17,25 +17,46 @@
 #include <QPlainTextEdit>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
 const QColor BorderFill(255, 224, 192);
 
-// The text area selects all of its text at every click, after its own handling of
-// the click has placed the cursor.
+// The click that brings the focus into the text area selects all of its text, after the
+// area's own handling of the click has placed the cursor, unless the click dragged out a
+// selection of its own. A click into the area that has the focus already places the cursor
+// only: selecting all there made the next key replace the whole note.
 class TextArea : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (event->reason() == Qt::MouseFocusReason)
+            focusedByClick_ = true;
+        QPlainTextEdit::focusInEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        // A press that finds the focus here already is a click inside.
+        if (!hasFocus())
+            focusedByClick_ = true;
+        QPlainTextEdit::mousePressEvent(event);
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         QPlainTextEdit::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton) {
+        if (event->button() != Qt::LeftButton)
+            return;
+        const bool focusing = std::exchange(focusedByClick_, false);
+        if (!hasFocus())
             setFocus(Qt::MouseFocusReason);
+        if (focusing && !textCursor().hasSelection())
             selectAll();
-        }
     }
 
     // The guard on the release for dragging text out of the area. The area scrolls on its
@@ -56,6 +77,10 @@ protected:
                             Qt::LeftButton, Qt::NoButton, QGuiApplication::keyboardModifiers());
         QPlainTextEdit::mouseReleaseEvent(&release);
     }
+
+private:
+    // True from the click that brings the focus in until that click ends.
+    bool focusedByClick_ = false;
 };
 
 } // namespace
@@ -135,6 +160,8 @@ QFrame* DataBox::border()
 
         Pic_ = new QLabel(Border_);
         Pic_->setObjectName("Pic");
+        // The empty frame shows the file name a value gives, which is never rich text.
+        Pic_->setTextFormat(Qt::PlainText);
         Pic_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Pic_->setAutoFillBackground(true);
         QPalette light = Pic_->palette();

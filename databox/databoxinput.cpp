@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include <utility>
+
 using namespace box;
 
 namespace {
@@ -53,6 +55,12 @@ bool carriesFiles(const QEvent* e)
         if (!url.isLocalFile())
             return false;
     return true;
+}
+
+// The focus leaves for a popup menu or another window and comes back the same way.
+bool isComingBack(Qt::FocusReason reason)
+{
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
 }
 
 bool isMouse(QEvent::Type t)
@@ -98,14 +106,22 @@ bool DataBox::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == Fras_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         return handleFrasKey(static_cast<QKeyEvent*>(event));
     } else if (type == QEvent::FocusIn) {
-        if (watched == Fras_)
-            Fras_->selectAll();
-        else if (watched == Tex_)
-            Tex_->selectAll();
-    } else if (type == QEvent::FocusOut && watched == Fras_
-               && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        // Left, the line shows the start of its value; a popup menu keeps it as it was.
-        Fras_->setCursorPosition(0);
+        // The focus that comes back from a popup menu or another window finds the caret and
+        // the selection where they were; any other way in selects the whole text.
+        if (!isComingBack(static_cast<QFocusEvent*>(event)->reason())) {
+            if (watched == Fras_)
+                Fras_->selectAll();
+            else if (watched == Tex_)
+                Tex_->selectAll();
+            if (watched == Fras_ && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                frasFocusedByClick_ = true;
+        }
+    } else if (type == QEvent::FocusOut && watched == Fras_) {
+        frasFocusedByClick_ = false;
+        // Left, the line shows the start of its value; a popup menu or another window that
+        // takes the focus for a while keeps it as it was.
+        if (!isComingBack(static_cast<QFocusEvent*>(event)->reason()))
+            Fras_->setCursorPosition(0);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -160,6 +176,12 @@ bool DataBox::handleMouse(QWidget* source, QMouseEvent* event)
     const bool inList = Lis_ && source == Lis_->viewport();
     if (inList && event->button() == Qt::RightButton)
         return true;
+    // The click that brought the focus into the edit line leaves its whole text selected
+    // (the press placed the caret), unless it dragged out a selection of its own; a click
+    // into the line that has the focus already places the caret.
+    if (inner == Fras_ && type == QEvent::MouseButtonRelease && event->button() == Qt::LeftButton
+        && std::exchange(frasFocusedByClick_, false) && !Fras_->hasSelectedText())
+        Fras_->selectAll();
     // A click on the item that already is current still leads to the edit line.
     if (leftRelease && inList && boxType_ == KindList &&
         Lis_->itemAt(event->position().toPoint()) == Lis_->currentItem() && Lis_->currentItem())

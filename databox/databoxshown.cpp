@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 
 using namespace box;
 
@@ -69,7 +71,8 @@ void DataBox::setPictureFolder(const QString& folder)
     if (folder == pictureFolder_)
         return;
     pictureFolder_ = folder;
-    if (boxType_ == KindPicture && Pic_ && pictureKey_ != pictureKey())
+    // A box that gave its picture back reads it again when it is shown.
+    if (boxType_ == KindPicture && Pic_ && !pictureReleased_ && pictureKey_ != pictureKey())
         Refresh(true);
 }
 
@@ -96,4 +99,32 @@ bool DataBox::listShows(const QString& value) const
     const QItemSelection selection = Lis_->selectionModel()->selection();
     return Lis_->currentRow() == 0 && selection.size() == 1 && selection.first().top() == 0
            && selection.first().bottom() == 0 && Fras_->text() == Lis_->item(0)->text();
+}
+
+void DataBox::showFound(int item, int start, int length)
+{
+    if ((boxType_ == KindPhrase || boxType_ == KindList) && Fras_) {
+        if (boxType_ == KindList && Lis_ && item >= 1 && item <= Lis_->count()
+            && Lis_->currentRow() != item - 1)
+            Lis_->setCurrentRow(item - 1);
+        Fras_->setFocus(Qt::OtherFocusReason);
+        Fras_->setSelection(start, length);
+        return;
+    }
+    if (boxType_ == KindText && Tex_) {
+        // The area holds bare line feeds where the value holds CR LF.
+        const auto breaks = [this](qsizetype from, qsizetype to) {
+            return int(QStringView(data_).mid(from, to - from).count(QStringLiteral("\r\n")));
+        };
+        const int from = start - breaks(0, start);
+        const int to = from + length - breaks(start, start + length);
+        Tex_->setFocus(Qt::OtherFocusReason);
+        QTextCursor c = Tex_->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        Tex_->setTextCursor(c);
+        Tex_->ensureCursorVisible();
+        return;
+    }
+    setFocus(Qt::OtherFocusReason);
 }

@@ -19,6 +19,15 @@ QChar russianOnKey(QChar latin)
     return latin.isUpper() ? ru.toUpper() : ru;
 }
 
+QChar latinOnKey(QChar russian)
+{
+    const qsizetype at = RuKeys.indexOf(russian.toLower());
+    if (at < 0)
+        return {};
+    const QChar us = UsKeys.at(at);
+    return russian.isUpper() ? us.toUpper() : us;
+}
+
 QChar mnemonicOf(const QString& caption)
 {
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {

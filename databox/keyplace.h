@@ -12,6 +12,10 @@ namespace keyplace {
 // ('r' -> 'к', 'R' -> 'К', ';' -> 'ж'), or a null QChar for a character of no such key.
 QChar russianOnKey(QChar latin);
 
+// The other way: the US letter on the key that carries `russian` in the Russian layout, in the
+// same case ('к' -> 'r', 'Я' -> 'Z'), or a null QChar for a character of no such key.
+QChar latinOnKey(QChar russian);
+
 // The marked letter of a caption (the character after a single '&'), lower-cased, or a
 // null QChar when it has none.
 QChar mnemonicOf(const QString& caption);

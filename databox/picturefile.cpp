@@ -5,6 +5,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace picturefile {
 
@@ -163,6 +166,80 @@ QString dialogFilter(const QList<QByteArray>& readable)
                 break;
             }
     return QStringLiteral("Картинки (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+Opened openPicture(const QString& path)
+{
+    Opened r;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        r.refusal = Refusal::CannotOpen;
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.refusal = Refusal::NotAFile;
+        return r;
+    }
+    if (st.st_size > MaxFileBytes) {
+        ::close(fd);
+        r.refusal = Refusal::FileTooLarge;
+        return r;
+    }
+    // A regular file blocks no read; the flag is taken off so the reader sees a plain file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    r.fd = fd;
+    r.identity = QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
+                     .arg(st.st_dev)
+                     .arg(st.st_ino)
+                     .arg(st.st_size)
+                     .arg(st.st_mtim.tv_sec)
+                     .arg(st.st_mtim.tv_nsec)
+                     .arg(st.st_ctim.tv_sec)
+                     .arg(st.st_ctim.tv_nsec);
+    return r;
+}
+
+QRect shownPart(const QSize& natural, const QSize& shown)
+{
+    return QRect(0, 0, std::min(natural.width(), shown.width()),
+                 std::min(natural.height(), shown.height()));
+}
+
+qint64 decodedBytes(const QSize& size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return 0;
+    return qint64(size.width()) * qint64(size.height()) * 4;
+}
+
+QString refusalDescription(const QString& value, Refusal why)
+{
+    const QString name = fileNameOf(value);
+    switch (why) {
+    case Refusal::None:
+        return name;
+    case Refusal::CannotOpen:
+        return QStringLiteral("Файл «%1» не открыть").arg(name);
+    case Refusal::NotAFile:
+        return QStringLiteral("«%1» — не обычный файл, картинкой он не читается").arg(name);
+    case Refusal::FileTooLarge:
+        return QStringLiteral("Файл «%1» не показан: он больше %2").arg(name, MaxFileText);
+    case Refusal::TooLarge:
+        return QStringLiteral("Картинка «%1» не показана: в памяти она заняла бы больше %2")
+            .arg(name, MaxPicturesText);
+    case Refusal::NoRoom:
+        return QStringLiteral("Картинка «%1» не показана: вместе с уже показанными картинки "
+                              "заняли бы в памяти больше %2")
+            .arg(name, MaxPicturesText);
+    case Refusal::OutOfMemory:
+        return QStringLiteral("Картинка «%1» не показана: не хватило памяти").arg(name);
+    case Refusal::Unreadable:
+        break;
+    }
+    return missingDescription(value, true);
 }
 
 QString missingText(const QString& value, bool unreadable)

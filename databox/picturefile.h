@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +70,50 @@ Placed placePicture(const QString& source, const QString& startDir, const QStrin
 // The file dialog's filter for the picture formats the reader reads, out of the usual ones:
 // "Картинки (*.bmp *.gif ...)".
 QString dialogFilter(const QList<QByteArray>& readable);
+
+// ---- reading a picture within bounds ----
+
+// The largest picture file read; a larger one is not opened for a picture.
+inline constexpr qint64 MaxFileBytes = 64LL * 1024 * 1024;
+inline const QString MaxFileText = QStringLiteral("64 МБ");
+// The memory all pictures shown at once may take, decoded (4 bytes a pixel), and the most one
+// picture may take while it is decoded.
+inline constexpr qint64 MaxPicturesBytes = 256LL * 1024 * 1024;
+inline const QString MaxPicturesText = QStringLiteral("256 МБ");
+
+// Why a picture file found is not shown.
+enum class Refusal {
+    None,
+    CannotOpen,     // gone, or not readable
+    NotAFile,       // a folder, a pipe, a device: never read, so nothing can hang
+    FileTooLarge,   // larger than MaxFileBytes
+    TooLarge,       // decoded, it would take more than MaxPicturesBytes
+    NoRoom,         // with the pictures shown already, all together would
+    OutOfMemory,    // the memory ran out while it was decoded
+    Unreadable,     // not a picture the reader reads
+};
+
+// A picture file opened for reading: without blocking and without becoming the terminal of
+// the program, and only when what was opened is a regular file of at most MaxFileBytes; so
+// a file swapped for a FIFO between the look and the open never hangs the window. `fd` is
+// the caller's to close, -1 with a refusal.
+struct Opened {
+    int fd = -1;
+    Refusal refusal = Refusal::None;
+    // What the picture read depends on: the device, inode, size and times of the open file.
+    QString identity;
+};
+Opened openPicture(const QString& path);
+
+// The part of a picture of `natural` size that can be seen where it is shown at most
+// `shown` (pixels) from its top-left corner, as a picture box draws it: only that part is
+// kept once decoded.
+QRect shownPart(const QSize& natural, const QSize& shown);
+// The memory a decoded picture of `size` takes, 4 bytes a pixel.
+qint64 decodedBytes(const QSize& size);
+
+// What assistive technology hears of a picture that is not shown, and why.
+QString refusalDescription(const QString& value, Refusal why);
 
 // What an empty frame says for a value that names no readable picture, and what assistive
 // technology hears of it.

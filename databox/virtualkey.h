@@ -6,6 +6,9 @@ namespace virtualkey {
 
 inline constexpr int ArrowUp = 38;
 inline constexpr int ArrowDown = 40;
+inline constexpr int Return = 13;
+// The bit of the Ctrl key in the `shift` argument of the key events (Shift 1, Ctrl 2, Alt 4).
+inline constexpr int CtrlBit = 2;
 
 // `qtKey` is a Qt::Key value; `keypad` is set for keys of the numeric keypad.
 // Letters of the Russian layout give the code of the Latin key they share.

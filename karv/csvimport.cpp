@@ -1,11 +1,14 @@
 #include "karv/csvimport.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSize>
 #include <QStringDecoder>
 #include <algorithm>
+#include <optional>
 
 #include "karv/karvinput.h"
+#include "karv/nativename.h"
 #include "karv/textborder.h"
 #include "karv/utf8text.h"
 
@@ -14,39 +17,72 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-// Where the next of a few characters stands in a text, each found by Qt's vectorised search
-// and remembered until the reading passes it, so that the text is searched once for each.
-class NextOf {
-public:
-    NextOf(const QString& text, QChar sep) : text_(text), chars_{QLatin1Char('"'), QLatin1Char('\r'), QLatin1Char('\n'), sep} {}
-    enum { Quote = 1, Cr = 2, Lf = 4, Sep = 8 };
-    // The first place from `from` on that holds one of the characters in `which`, or the
-    // text's length.
-    qsizetype find(qsizetype from, int which)
-    {
-        qsizetype first = text_.size();
-        for (int k = 0; k < 4; ++k) {
-            if (!(which & (1 << k)))
-                continue;
-            if (at_[k] < from) {
-                const qsizetype found = QStringView(text_).indexOf(chars_[k], from);
-                at_[k] = found < 0 ? text_.size() : found;
-            }
-            first = std::min(first, at_[k]);
-        }
-        return first;
+// The length of the UTF-8 sequence that starts at `at`, or 0 when the byte there begins none
+// (overlong forms, surrogates and code points past U+10FFFF are not valid either).
+int utf8Sequence(const char* s, qsizetype size, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = byte(at);
+    if (c < 0x80)
+        return 1;
+    int length = 0;
+    char32_t code = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        code = c & 0x07;
+    } else {
+        return 0;
     }
+    if (at + length > size)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + k) & 0x3F);
+    }
+    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+        || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+        return 0;
+    return length;
+}
 
-private:
-    const QString& text_;
-    QChar chars_[4];
-    qsizetype at_[4] = {-1, -1, -1, -1};
-};
+// The first byte of `bytes` that is no part of valid UTF-8, or -1.
+qsizetype firstBadUtf8(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int n = utf8Sequence(bytes.constData(), bytes.size(), i);
+        if (n == 0)
+            return i;
+        i += n;
+    }
+    return -1;
+}
 
-struct Records {
-    QList<QStringList> records;
-    QList<int> lines;   // the line of the file each record begins on, from 1
-};
+// How many letters of the Russian alphabet `bytes` hold as UTF-8, when they are valid UTF-8
+// throughout; 0 otherwise.
+int utf8RussianLetters(const QByteArray& bytes)
+{
+    int letters = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int n = utf8Sequence(bytes.constData(), bytes.size(), i);
+        if (n == 0)
+            return 0;
+        if (n == 2) {
+            const auto a = static_cast<unsigned char>(bytes.at(i));
+            const auto b = static_cast<unsigned char>(bytes.at(i + 1));
+            if ((a == 0xD0 && (b == 0x81 || b >= 0x90)) || (a == 0xD1 && (b <= 0x8F || b == 0x91)))
+                ++letters;
+        }
+        i += n;
+    }
+    return letters;
+}
 
 // A text as the message shows one character the karv cannot hold.
 QString shownCharacter(const QString& text, qsizetype at)
@@ -59,10 +95,14 @@ QString shownCharacter(const QString& text, qsizetype at)
     return QStringLiteral("«%1»").arg(c);
 }
 
-// Why a text cannot go into the karv as it is; empty when it can.
+// Why a text cannot go into the karv as it is; empty when it can. The control codes of
+// 0x80..0x9F are refused with the others, though the file could carry U+0098.
 QString textProblem(const QString& text)
 {
-    const qsizetype bad = textborder::firstUncarried(text);
+    qsizetype bad = textborder::firstUncarried(text);
+    const qsizetype control = text.indexOf(QChar(0x98));
+    if (control >= 0 && (bad < 0 || control < bad))
+        bad = control;
     if (bad >= 0)
         return QStringLiteral("знак %1, которого карв не хранит (текст карва — в кодировке "
                               "Windows-1251)")
@@ -79,226 +119,329 @@ bool isWholeNumber(const QString& value)
     return n >= MinNumber && n <= MaxNumber;
 }
 
-Records records(const QString& text, QChar sep, QString* error)
+QString encodingName(Encoding e)
 {
-    Records out;
-    QStringList record;
-    QString field;
-    bool quoted = false;      // inside a quoted field
-    bool closed = false;      // a quoted field's closing quote was read
-    bool started = false;     // the record holds anything yet
-    int line = 1;
-    int recordLine = 1;
-    int quoteLine = 1;
-    const qsizetype n = text.size();
-
-    auto endField = [&] {
-        record << field;
-        field.clear();
-        closed = false;
-    };
-    auto endRecord = [&] {
-        endField();
-        // A blank line is no record.
-        if (!(record.size() == 1 && record.front().isEmpty() && !started)) {
-            out.records << record;
-            out.lines << recordLine;
-        }
-        // The next record is as long as this one, as a table's records are.
-        const qsizetype width = record.size();
-        record.clear();
-        record.reserve(width);
-        started = false;
-    };
-
-    // Fields are cut from the text a run at a time: a quoted field up to its next quote or
-    // line break, an unquoted one up to the next separator or line break.
-    const QChar* d = text.constData();
-    NextOf next(text, sep);
-    for (qsizetype i = 0; i < n; ++i) {
-        if (quoted) {
-            const qsizetype end = next.find(i, NextOf::Quote | NextOf::Cr | NextOf::Lf);
-            field.append(d + i, end - i);
-            if (end == n)
-                break;
-            i = end;
-        }
-        const QChar c = d[i];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                    closed = true;
-                }
-            } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                // Every line break of a value is CR LF, as the karv keeps it.
-                if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                    ++i;
-                field += QStringLiteral("\r\n");
-                ++line;
-            }
-            continue;
-        }
-        if (c == sep) {
-            endField();
-            started = true;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            endRecord();
-            ++line;
-            recordLine = line;
-        } else if (closed) {
-            *error = QStringLiteral("в строке %1 после закрывающей кавычки стоит «%2», а не "
-                                    "разделитель")
-                         .arg(line)
-                         .arg(c);
-            return {};
-        } else if (c == QLatin1Char('"') && field.isEmpty()) {
-            quoted = true;
-            started = true;
-            quoteLine = line;
-        } else {
-            // A quote inside an unquoted field is taken as it stands.
-            const qsizetype end = next.find(i + 1, NextOf::Sep | NextOf::Cr | NextOf::Lf);
-            field.append(d + i, end - i);
-            started = true;
-            i = end - 1;
-        }
-    }
-    if (quoted) {
-        *error = QStringLiteral("кавычка, открытая в строке %1, не закрыта до конца файла")
-                     .arg(quoteLine);
-        return {};
-    }
-    if (started || !field.isEmpty())
-        endRecord();
-    return out;
+    return e == Encoding::Cp1251 ? QStringLiteral("Windows-1251") : QStringLiteral("UTF-8");
 }
 
-} // namespace
-
-// The text of the bytes decoded once: as UTF-8 (after a byte-order mark, which is left out)
-// unless the bytes are to be Windows-1251, or are not UTF-8 and hold no mark; `valid` tells
-// whether the bytes were valid UTF-8 where they were read as such.
-QString decodeOnce(const QByteArray& bytes, Encoding wanted, Encoding* used, bool* valid)
-{
-    Encoding take = wanted;
-    QString text;
-    bool ok = true;
-    if (take != Encoding::Cp1251) {
-        const bool marked = bytes.startsWith(Bom);
-        const QByteArrayView body = QByteArrayView(bytes).sliced(marked ? Bom.size() : 0);
-        if (!utf8text::decodeCommon(body, text)) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            text = utf8(body);
-            ok = !utf8.hasError();
-        }
-        if (take == Encoding::Detect)
-            take = marked || ok ? Encoding::Utf8 : Encoding::Cp1251;
-    }
-    if (take == Encoding::Cp1251)
-        text = textborder::fromCp1251(bytes);
-    if (used)
-        *used = take;
-    if (valid)
-        *valid = ok;
-    return text;
-}
-
-QString decode(const QByteArray& bytes, Encoding wanted, Encoding* used)
-{
-    return decodeOnce(bytes, wanted, used, nullptr);
-}
-
-QChar detectSeparator(const QString& text)
+// The separator of the table from the bytes of its first record.
+char separatorOf(const char* s, qsizetype n)
 {
     int commas = 0;
     int semicolons = 0;
     bool quoted = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = s[i];
+        if (c == '"')
             quoted = !quoted;
-        else if (!quoted && (c == QLatin1Char('\r') || c == QLatin1Char('\n')))
+        else if (!quoted && (c == '\r' || c == '\n'))
             break;
-        else if (!quoted && c == QLatin1Char(','))
+        else if (!quoted && c == ',')
             ++commas;
-        else if (!quoted && c == QLatin1Char(';'))
+        else if (!quoted && c == ';')
             ++semicolons;
     }
-    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+    return semicolons > commas ? ';' : ',';
 }
 
-std::variant<QList<QStringList>, QString> parseRecords(const QString& text, QChar separator)
+// Reads the table record by record straight from the bytes (the separators, quotes and line
+// ends are the same bytes in both encodings) and stops at the first thing that cannot go into
+// a karv: a header row of more columns than boxes, a record past the last entry, a row longer
+// or shorter than the header row, a field not valid in the encoding. So no table is read
+// further than what a karv can hold, and only the fields kept are ever decoded.
+class Reader {
+public:
+    Reader(const char* s, qsizetype n, Encoding encoding, bool detected)
+        : s_(s), n_(n), encoding_(encoding), detected_(detected), sep_(separatorOf(s, n))
+    {
+    }
+
+    std::variant<Table, QString> read()
+    {
+        if (!parse())
+            return error_;
+        if (headers_.isEmpty())
+            return QStringLiteral("в файле нет ни одной строки");
+        Table t;
+        t.rows = std::move(rows_);
+        for (const QString& h : std::as_const(headers_))
+            t.columns.append({h, karv::KindPhrase});
+        return t;
+    }
+
+private:
+    bool fail(const QString& why)
+    {
+        error_ = why;
+        return false;
+    }
+
+    // Where a field stands, for a message.
+    QString place(qsizetype column) const
+    {
+        if (headers_.isEmpty())
+            return QStringLiteral("в заглавии столбца %1").arg(column + 1);
+        return QStringLiteral("в строке %1, столбце «%2»").arg(recordLine_).arg(headers_.at(column));
+    }
+
+    // The text of the field's bytes, or nothing with the error set.
+    std::optional<QString> decodeField(qsizetype column)
+    {
+        if (encoding_ == Encoding::Utf8) {
+            // Ordinary UTF-8 is checked and decoded in one pass by the vectors; anything else
+            // is looked at byte by byte.
+            QString quick;
+            if (utf8text::decodeCommon(field_, quick))
+                return quick;
+            const qsizetype bad = firstBadUtf8(field_);
+            if (bad >= 0) {
+                fail(badByte(column, static_cast<unsigned char>(field_.at(bad))));
+                return std::nullopt;
+            }
+            return QString::fromUtf8(field_);
+        }
+        // Read as Windows-1251, text that is plainly UTF-8 would come out garbled.
+        if (detected_ && utf8RussianLetters(field_) >= 2) {
+            fail(QStringLiteral("%1 текст в кодировке UTF-8, а остальной файл — в Windows-1251; "
+                                "сохраните таблицу в одной кодировке")
+                     .arg(place(column)));
+            return std::nullopt;
+        }
+        if (field_.contains('\x98')) {
+            fail(badByte(column, 0x98));
+            return std::nullopt;
+        }
+        return textborder::fromCp1251(field_);
+    }
+
+    QString badByte(qsizetype column, unsigned byte) const
+    {
+        return QStringLiteral("%1 байт 0x%2, которого нет в кодировке %3%4")
+            .arg(place(column))
+            .arg(byte, 2, 16, QLatin1Char('0'))
+            .arg(encodingName(encoding_),
+                 detected_ ? QStringLiteral(", а в ней записан остальной файл; сохраните "
+                                            "таблицу в одной кодировке")
+                           : QString());
+    }
+
+    bool endField()
+    {
+        const qsizetype column = record_.size();
+        const bool header = headers_.isEmpty();
+        if (header && column >= MaxColumns)
+            return fail(QStringLiteral("в таблице больше %1 столбцов, а полей в карве не больше %1")
+                            .arg(MaxColumns));
+        if (!header && column >= headers_.size())
+            return fail(QStringLiteral("в строке %1 полей больше, чем столбцов в заглавии (%2)")
+                            .arg(recordLine_)
+                            .arg(headers_.size()));
+        if (!header && rows_.size() >= karv::MaxEntries)
+            return fail(QStringLiteral("в таблице больше %1 строк с записями, а записей в карве "
+                                       "не больше %1")
+                            .arg(karv::MaxEntries));
+        const std::optional<QString> text = decodeField(column);
+        field_.clear();
+        closed_ = false;
+        if (!text)
+            return false;
+        if (!header)
+            if (const QString p = textProblem(*text); !p.isEmpty())
+                return fail(QStringLiteral("%1 %2").arg(place(column), p));
+        record_ << *text;
+        return true;
+    }
+
+    bool endRecord()
+    {
+        // A blank line is no record.
+        if (!started_ && field_.isEmpty()) {
+            record_.clear();
+            return true;
+        }
+        if (!endField())
+            return false;
+        started_ = false;
+        if (headers_.isEmpty()) {
+            for (qsizetype c = 0; c < record_.size(); ++c) {
+                const QString& h = record_.at(c);
+                if (h.trimmed().isEmpty())
+                    return fail(QStringLiteral("у столбца %1 нет заглавия в первой строке").arg(c + 1));
+                if (h.contains(QLatin1Char('\r')) || h.contains(QLatin1Char('\n')))
+                    return fail(QStringLiteral("заглавие столбца %1 занимает несколько строк").arg(c + 1));
+                if (const QString p = textProblem(h); !p.isEmpty())
+                    return fail(QStringLiteral("в заглавии столбца %1 %2").arg(c + 1).arg(p));
+            }
+            headers_ = std::move(record_);
+        } else {
+            if (record_.size() != headers_.size())
+                return fail(QStringLiteral("в строке %1 полей %2, а столбцов в заглавии %3")
+                                .arg(recordLine_)
+                                .arg(record_.size())
+                                .arg(headers_.size()));
+            rows_.append(std::move(record_));
+        }
+        record_.clear();
+        return true;
+    }
+
+    bool parse()
+    {
+        bool quoted = false;
+        int line = 1;
+        int quoteLine = 1;
+        // A field's bytes go in a run at a time: a quoted field's up to its next quote or line
+        // break, an unquoted one's up to the next separator or line break.
+        const QByteArrayView all(s_, n_);
+        qsizetype nextQuote = -1, nextCr = -1, nextLf = -1, nextSep = -1;
+        const auto next = [&](qsizetype& cached, char c, qsizetype from) {
+            if (cached < from) {
+                const qsizetype found = all.indexOf(c, from);
+                cached = found < 0 ? n_ : found;
+            }
+            return cached;
+        };
+        for (qsizetype i = 0; i < n_; ++i) {
+            if (quoted) {
+                const qsizetype end =
+                    std::min({next(nextQuote, '"', i), next(nextCr, '\r', i), next(nextLf, '\n', i)});
+                field_.append(s_ + i, end - i);
+                if (end == n_)
+                    break;
+                i = end;
+            }
+            const char c = s_[i];
+            if (quoted) {
+                if (c == '"') {
+                    if (i + 1 < n_ && s_[i + 1] == '"') {
+                        field_ += c;
+                        ++i;
+                    } else {
+                        quoted = false;
+                        closed_ = true;
+                    }
+                } else if (c == '\r' || c == '\n') {
+                    // Every line break of a value is CR LF, as the karv keeps it.
+                    if (c == '\r' && i + 1 < n_ && s_[i + 1] == '\n')
+                        ++i;
+                    field_ += "\r\n";
+                    ++line;
+                }
+                continue;
+            }
+            if (c == sep_) {
+                if (!endField())
+                    return false;
+                started_ = true;
+            } else if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < n_ && s_[i + 1] == '\n')
+                    ++i;
+                if (!endRecord())
+                    return false;
+                ++line;
+                recordLine_ = line;
+            } else if (closed_) {
+                return fail(QStringLiteral("в строке %1 после закрывающей кавычки стоит «%2», а "
+                                           "не разделитель")
+                                .arg(line)
+                                .arg(encoding_ == Encoding::Utf8
+                                         ? QString::fromUtf8(s_ + i, std::max(1, utf8Sequence(s_, n_, i)))
+                                         : textborder::fromCp1251(s_ + i, 1)));
+            } else if (c == '"' && field_.isEmpty()) {
+                quoted = true;
+                started_ = true;
+                quoteLine = line;
+            } else {
+                // A quote inside an unquoted field is taken as it stands.
+                const qsizetype end =
+                    std::min({next(nextSep, sep_, i + 1), next(nextCr, '\r', i + 1), next(nextLf, '\n', i + 1)});
+                field_.append(s_ + i, end - i);
+                started_ = true;
+                i = end - 1;
+            }
+        }
+        if (quoted)
+            return fail(QStringLiteral("кавычка, открытая в строке %1, не закрыта до конца файла")
+                            .arg(quoteLine));
+        return endRecord();
+    }
+
+    const char* s_;
+    qsizetype n_;
+    Encoding encoding_;
+    bool detected_;
+    char sep_;
+    QStringList headers_;
+    QList<QStringList> rows_;
+    QStringList record_;
+    QByteArray field_;
+    bool closed_ = false;    // a quoted field's closing quote was read
+    bool started_ = false;   // the record holds anything yet
+    int recordLine_ = 1;     // the line of the file the record begins on, from 1
+    QString error_;
+};
+
+} // namespace
+
+Encoding detectEncoding(const QByteArray& bytes)
 {
-    QString error;
-    Records r = records(text, separator, &error);
-    if (!error.isEmpty())
-        return error;
-    return r.records;
+    if (bytes.startsWith(Bom))
+        return Encoding::Utf8;
+    // Valid sequences against bytes that begin none: Windows-1251 text holds a valid pair now
+    // and then ("Фё"), UTF-8 text with a row of another encoding holds a few bad bytes.
+    qsizetype valid = 0;
+    qsizetype bad = 0;
+    const char* s = bytes.constData();
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int n = utf8Sequence(s, bytes.size(), i);
+        if (n == 0) {
+            ++bad;
+            ++i;
+        } else {
+            ++valid;
+            i += n;
+        }
+    }
+    return bad == 0 || valid > bad ? Encoding::Utf8 : Encoding::Cp1251;
+}
+
+QString decode(const QByteArray& bytes, Encoding wanted, Encoding* used)
+{
+    const Encoding take = wanted == Encoding::Detect ? detectEncoding(bytes) : wanted;
+    if (used)
+        *used = take;
+    if (take == Encoding::Cp1251)
+        return textborder::fromCp1251(bytes);
+    const QByteArray body = bytes.startsWith(Bom) ? bytes.mid(Bom.size()) : bytes;
+    return QString::fromUtf8(body);
 }
 
 std::variant<Table, QString> readTable(const QByteArray& bytes, Encoding wanted)
 {
-    bool valid = true;
-    const QString text = decodeOnce(bytes, wanted, nullptr, &valid);
-    if (wanted == Encoding::Utf8 && !valid)
-        return QStringLiteral("файл не в кодировке UTF-8");
-    QString error;
-    const Records r = records(text, detectSeparator(text), &error);
-    if (!error.isEmpty())
-        return error;
-    if (r.records.isEmpty())
-        return QStringLiteral("в файле нет ни одной строки");
-
-    const QStringList& headers = r.records.front();
-    const qsizetype columns = headers.size();
-    if (columns > MaxColumns)
-        return QStringLiteral("в таблице %1 столбцов, а полей в карве не больше %2")
-            .arg(columns)
-            .arg(MaxColumns);
-    const qsizetype entries = r.records.size() - 1;
-    if (entries > karv::MaxEntries)
-        return QStringLiteral("в таблице %1 строк с записями, а записей в карве не больше %2")
-            .arg(entries)
-            .arg(karv::MaxEntries);
-
-    Table t;
-    for (qsizetype c = 0; c < columns; ++c) {
-        const QString& h = headers.at(c);
-        if (h.trimmed().isEmpty())
-            return QStringLiteral("у столбца %1 нет заглавия в первой строке").arg(c + 1);
-        if (h.contains(QLatin1Char('\r')) || h.contains(QLatin1Char('\n')))
-            return QStringLiteral("заглавие столбца %1 занимает несколько строк").arg(c + 1);
-        if (const QString p = textProblem(h); !p.isEmpty())
-            return QStringLiteral("в заглавии столбца %1 %2").arg(c + 1).arg(p);
-        t.columns.append({h, karv::KindPhrase});
-    }
-    for (qsizetype e = 1; e < r.records.size(); ++e) {
-        const QStringList& row = r.records.at(e);
-        if (row.size() != columns)
-            return QStringLiteral("в строке %1 полей %2, а столбцов в заглавии %3")
-                .arg(r.lines.at(e))
-                .arg(row.size())
-                .arg(columns);
-        for (qsizetype c = 0; c < columns; ++c)
-            if (const QString p = textProblem(row.at(c)); !p.isEmpty())
-                return QStringLiteral("в строке %1, столбце «%2» %3")
-                    .arg(r.lines.at(e))
-                    .arg(headers.at(c), p);
-        t.rows.append(row);
-    }
+    // The UTF-8 mark read as Windows-1251 would become «п»ї» before the first header and
+    // every letter after it would be garbled.
+    if (wanted == Encoding::Cp1251 && bytes.startsWith(Bom))
+        return QStringLiteral("файл начинается меткой кодировки UTF-8 (BOM), а названа кодировка "
+                              "Windows-1251; назовите utf-8 или не называйте кодировку");
+    const Encoding take = wanted == Encoding::Detect ? detectEncoding(bytes) : wanted;
+    const qsizetype skip = take == Encoding::Utf8 && bytes.startsWith(Bom) ? Bom.size() : 0;
+    Reader reader(bytes.constData() + skip, bytes.size() - skip, take, wanted == Encoding::Detect);
+    std::variant<Table, QString> read = reader.read();
+    Table* t = std::get_if<Table>(&read);
+    if (!t)
+        return read;
 
     // A column with a line break in a value is a text; one whose values are all whole
     // numbers (empty ones aside, at least one given) is a number; any other a phrase.
-    for (qsizetype c = 0; c < columns; ++c) {
+    for (qsizetype c = 0; c < t->columns.size(); ++c) {
         bool lines = false;
         bool numbers = true;
         bool any = false;
-        for (const QStringList& row : std::as_const(t.rows)) {
+        for (const QStringList& row : std::as_const(t->rows)) {
             const QString& v = row.at(c);
             lines = lines || v.contains(QLatin1Char('\n'));
             if (!v.isEmpty()) {
@@ -306,10 +449,15 @@ std::variant<Table, QString> readTable(const QByteArray& bytes, Encoding wanted)
                 numbers = numbers && isWholeNumber(v);
             }
         }
-        t.columns[c].kind = lines ? karv::KindText
-                                  : numbers && any ? karv::KindNumber : karv::KindPhrase;
+        t->columns[c].kind = lines ? karv::KindText
+                                   : numbers && any ? karv::KindNumber : karv::KindPhrase;
     }
-    return t;
+    return read;
+}
+
+QString nameOfTable(const QString& path)
+{
+    return QFileInfo(nativename::shown(path)).completeBaseName();
 }
 
 Placement placeBoxes(const Table& t)

@@ -24,19 +24,14 @@ inline constexpr int MaxColumns = karv::MaxAddedBoxes;
 inline constexpr int MaxNumber = 32767;
 inline constexpr int MinNumber = -32768;
 
-// The text of the bytes: a byte-order mark means UTF-8, so does text that is valid UTF-8;
-// anything else is Windows-1251. `used` tells which was taken.
+// The encoding of the bytes: a byte-order mark means UTF-8, so does text that is valid UTF-8,
+// and so does text whose valid UTF-8 sequences outnumber the bytes that begin none (a UTF-8
+// table with a row of another encoding, which is then refused at that row); anything else
+// is Windows-1251.
+Encoding detectEncoding(const QByteArray& bytes);
+
+// The text of the bytes in `wanted`, or in the encoding detected; `used` tells which was taken.
 QString decode(const QByteArray& bytes, Encoding wanted, Encoding* used = nullptr);
-
-// The separator of the table: the semicolon when the first record holds more semicolons
-// than commas outside quotes, else the comma.
-QChar detectSeparator(const QString& text);
-
-// The records of the text, each a list of fields. A quoted field may hold the separator,
-// line breaks and doubled quotes; line breaks in a field become CR LF. Blank lines are
-// passed over. An error text when a quote is never closed or a quote stands inside an
-// unquoted field.
-std::variant<QList<QStringList>, QString> parseRecords(const QString& text, QChar separator);
 
 struct Column {
     QString header;
@@ -48,11 +43,19 @@ struct Table {
     QList<QStringList> rows;   // one per entry, as many fields as there are columns
 };
 
-// The table of a CSV file, checked against everything a karv holds: at least one column,
-// at most MaxColumns, at most MaxEntries rows, no empty header, every row as long as the
-// header row, every text within what the karv file carries (Windows-1251, no control codes)
-// and within its length. The error text names the row and the column.
+// The table of a CSV file (comma or semicolon, whichever the header row holds more of outside
+// quotes; quoted fields may hold separators, doubled quotes and line breaks, which become
+// CR LF; blank lines are passed over), checked against everything a karv holds: at least one
+// column, at most MaxColumns, at most MaxEntries rows, no empty header, every row as long as
+// the header row, every field valid in the encoding, every text within what the karv file
+// carries (Windows-1251, no control codes). Reading stops at the first refusal, so no more of
+// the file is read or kept than a karv holds. The error text names the row and the column.
 std::variant<Table, QString> readTable(const QByteArray& bytes, Encoding wanted = Encoding::Detect);
+
+// The name a karv made from the table file `path` gets: the file's name without its
+// extension, a name that is not UTF-8 read as the other file names are (nativename::shown).
+// The caller checks that the karv can carry it.
+QString nameOfTable(const QString& path);
 
 // Where the boxes of a table stand, left to right in rows from the top, each under its header;
 // the window grows to hold them, in breadth first.

@@ -30,29 +30,32 @@ QString orderText(int kind, const QString& value)
     return value;
 }
 
-bool sortEntries(karv::KarvState& s, int b, int kind, bool descending)
+std::vector<int> orderedPositions(const karv::KarvState& s, const std::vector<int>& positions,
+                                  int b, int kind, bool descending)
 {
-    if (b < 1 || b > s.BoxCount || s.EntryCount < 2)
-        return false;
+    if (b < 1 || b > s.BoxCount || positions.size() < 2)
+        return positions;
 
     // What each entry is ordered by, worked out once.
     struct Key {
-        std::int16_t row;
+        int position;
         bool empty;
         std::optional<double> number;
         QCollatorSortKey text;
     };
-    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Russian, QLocale::Russia)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
     std::vector<Key> keys;
-    keys.reserve(static_cast<std::size_t>(s.EntryCount));
-    for (int p = 1; p <= s.EntryCount; ++p) {
-        const std::int16_t row = s.EntryOrder(p);
-        const QString text = orderText(kind, s.Values(row, b));
+    keys.reserve(positions.size());
+    for (int p : positions) {
+        const QString text = orderText(kind, s.Values(s.EntryOrder(p), b));
         const bool empty = text.trimmed().isEmpty();
         const std::optional<double> number =
             kind == karv::KindNumber && !empty ? numberOf(text) : std::nullopt;
-        keys.push_back({row, empty, number, collator.sortKey(text)});
+        keys.push_back({p, empty, number, collator.sortKey(text)});
     }
 
     // Strictly before, for the direction asked; empty values are last in both directions.
@@ -68,10 +71,26 @@ bool sortEntries(karv::KarvState& s, int b, int kind, bool descending)
         return descending ? order > 0 : order < 0;
     };
     std::stable_sort(keys.begin(), keys.end(), before);
+    std::vector<int> ordered;
+    ordered.reserve(keys.size());
+    for (const Key& k : keys)
+        ordered.push_back(k.position);
+    return ordered;
+}
 
+bool sortEntries(karv::KarvState& s, int b, int kind, bool descending)
+{
+    if (b < 1 || b > s.BoxCount || s.EntryCount < 2)
+        return false;
+    std::vector<int> positions;
+    for (int p = 1; p <= s.EntryCount; ++p)
+        positions.push_back(p);
+    std::vector<std::int16_t> rows;
+    for (int p : orderedPositions(s, positions, b, kind, descending))
+        rows.push_back(s.EntryOrder(p));
     bool changed = false;
     for (int p = 1; p <= s.EntryCount; ++p) {
-        const std::int16_t row = keys[static_cast<std::size_t>(p - 1)].row;
+        const std::int16_t row = rows[static_cast<std::size_t>(p - 1)];
         changed = changed || s.EntryOrder(p) != row;
         s.EntryOrder(p) = row;
     }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "karv/karvstate.h"
 
@@ -18,6 +19,11 @@ std::optional<double> numberOf(const QString& value);
 // The text a value is ordered by: the items of a list one after another, every other value
 // as it is.
 QString orderText(int kind, const QString& value);
+
+// The list positions `positions` ordered by box b of the kind `kind`, by the rules above:
+// what the entries table shows when a column is clicked, and what sortEntries stores.
+std::vector<int> orderedPositions(const karv::KarvState& s, const std::vector<int>& positions,
+                                  int b, int kind, bool descending);
 
 // Reorders EntryOrder(1..EntryCount) by box b, whose kind is `kind` (a number box by its
 // numbers, the values that are no number after them in text order). True when the order

@@ -44,11 +44,65 @@ QString userName()
     return QString::number(::geteuid());
 }
 
-std::optional<Holder> readLock(const QByteArray& lock)
+// The state letter and the start time (clock ticks since boot) of a process of this
+// computer, from /proc/PID/stat; nothing when the system does not say.
+struct ProcessState {
+    char state = 0;
+    qint64 started = 0;
+};
+std::optional<ProcessState> processState(qint64 pid)
 {
-    const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = "/proc/" + QByteArray::number(pid) + "/stat";
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0)
+        return std::nullopt;
+    // "PID (COMMAND) STATE ..." where the command may hold spaces and parentheses: the fields
+    // are counted from the last ')'; the start time is field 22.
+    const QByteArray line(buffer, n);
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
+    if (fields.size() < 20 || fields[0].size() != 1)
+        return std::nullopt;
+    return ProcessState{fields[0].at(0), fields[19].toLongLong()};
+}
+
+qint64 ownStart()
+{
+    const std::optional<ProcessState> own = processState(::getpid());
+    return own ? own->started : 0;
+}
+
+// True when the process a lock of this computer names has ended: gone, ended and not yet
+// reaped (a zombie answers kill() as if alive), or a later process under the same number.
+bool ended(const Holder& holder)
+{
+    if (::kill(static_cast<pid_t>(holder.pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const std::optional<ProcessState> now = processState(holder.pid);
+    if (!now)
+        return false;
+    if (now->state == 'Z' || now->state == 'X' || now->state == 'x')
+        return true;
+    return holder.started != 0 && now->started != holder.started;
+}
+
+std::optional<Holder> readLock(const QByteArray& lock)
+{
+    const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     char buffer[1024];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     ::close(fd);
@@ -61,10 +115,14 @@ std::optional<Holder> readLock(const QByteArray& lock)
     const qint64 pid = lines[3].toLongLong(&number);
     if (!number || pid <= 0)
         return std::nullopt;
-    return Holder{lines[1], lines[2], pid};
+    // The start time came later; a lock without it is judged by its number alone.
+    const qint64 started = lines.size() > 4 ? lines[4].toLongLong() : 0;
+    return Holder{lines[1], lines[2], pid, started};
 }
 
 } // namespace
+
+bool processEnded(qint64 pid, qint64 started) { return pid <= 0 || ended({{}, {}, pid, started}); }
 
 Identity identityOf(const QString& path)
 {
@@ -111,31 +169,62 @@ std::optional<Holder> lockHolder(const QString& path)
     if (holder->host == hostName()) {
         if (holder->pid == ::getpid())
             return std::nullopt;
-        // A process that is gone holds nothing; one of another user answers EPERM and lives.
-        if (::kill(static_cast<pid_t>(holder->pid), 0) != 0 && errno == ESRCH)
+        // A process that ended holds nothing; one of another user answers EPERM and lives.
+        if (ended(*holder))
             return std::nullopt;
     }
     return holder;
 }
 
-bool takeLock(const QString& path)
+namespace {
+
+QString ownerName(uid_t uid)
+{
+    const passwd* pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+}
+
+} // namespace
+
+QString othersLockOwner(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(nativename::encode(lockName(path)).constData(), &st) != 0 || st.st_uid == ::geteuid())
+        return {};
+    return ownerName(st.st_uid);
+}
+
+Taken takeLock(const QString& path)
 {
     const QByteArray lock = nativename::encode(lockName(path));
     const QByteArray text = LockMark + '\n' + userName().toUtf8() + '\n' + hostName().toUtf8()
-                            + '\n' + QByteArray::number(::getpid()) + '\n';
-    // Whatever stands under the name (a stale lock) is replaced; a link is not followed.
+                            + '\n' + QByteArray::number(::getpid()) + '\n'
+                            + QByteArray::number(ownStart()) + '\n';
+    // Whatever stands under the name (a stale lock, or the lock of the window this one goes
+    // on after) is replaced; a link or anything but a file is not followed or removed.
     struct stat st {};
-    if (::lstat(lock.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return false;
-    ::unlink(lock.constData());
-    const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (::lstat(lock.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return {};
+        if (::unlink(lock.constData()) != 0 && st.st_uid != ::geteuid())
+            return {false, ownerName(st.st_uid)};
+    }
+    const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
+        return {};
     const bool whole = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
     ::close(fd);
     if (!whole)
         ::unlink(lock.constData());
-    return whole;
+    return {whole, {}};
+}
+
+QString othersLockMessage(const QString& shownPath, const QString& owner)
+{
+    return QStringLiteral("Рядом с карвом «%1» лежит файл блокировки пользователя %2, и заменить "
+                          "его нельзя. Другие окна не узнают, что карв открыт здесь: сохраняя его "
+                          "в двух окнах, одно запишет поверх другого.")
+        .arg(shownPath, owner);
 }
 
 void releaseLock(const QString& path)

@@ -45,15 +45,36 @@ struct Holder {
     QString user;
     QString host;
     qint64 pid = 0;
+    qint64 started = 0;   // when the process started, in clock ticks since boot (0: not said)
 };
 
 // The holder of the lock on `path`, when one is alive and is not this process. A lock left
-// by a program that ended (its process is gone on this computer), or one that cannot be read,
-// is stale and holds nothing.
+// by a program that ended (its process is gone on this computer, or has ended and waits to
+// be reaped, or the number now names a process started at another time), or one that cannot
+// be read, is stale and holds nothing.
 std::optional<Holder> lockHolder(const QString& path);
-// Takes the lock on `path` for this process; false when it could not be written (a read-only
-// folder), which stops nothing.
-bool takeLock(const QString& path);
+
+// True when process `pid` of this computer has ended: gone, a zombie waiting to be reaped, or
+// (when `started` is given) a later process under the same number.
+bool processEnded(qint64 pid, qint64 started = 0);
+
+// What came of taking a lock.
+struct Taken {
+    bool taken = false;
+    // The owner of a lock file of another user that stands in the way and cannot be replaced
+    // (a folder others can write, with the sticky bit); empty otherwise.
+    QString othersFile;
+    explicit operator bool() const { return taken; }
+};
+// Takes the lock on `path` for this process, in place of any lock there: a stale one, or the
+// one of the window this one goes on after the warning. Not taken when it could not be
+// written (a read-only folder), which stops nothing, or when another user's lock file stands
+// there, which the caller tells the user.
+Taken takeLock(const QString& path);
+// The owner of the lock file on `path` when it is a file of another user; empty otherwise.
+QString othersLockOwner(const QString& path);
+// The message when another user's lock file keeps this window from taking the lock.
+QString othersLockMessage(const QString& shownPath, const QString& owner);
 // Removes the lock on `path` when it is this process's own.
 void releaseLock(const QString& path);
 // The warning of a second window opening a karv held elsewhere.

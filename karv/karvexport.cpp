@@ -45,13 +45,30 @@ QString cellText(const KarvState& s, int row, int box)
     return value;
 }
 
-QByteArray toCsv(const KarvState& s)
+QString spreadsheetCell(const QString& cell)
+{
+    if (cell.isEmpty())
+        return cell;
+    switch (cell.front().unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return QLatin1Char('\'') + cell;
+    default:
+        return cell;
+    }
+}
+
+QByteArray toCsv(const KarvState& s, Cells cells)
 {
     QByteArray out("\xEF\xBB\xBF");
-    const auto row = [&out](const QStringList& fields) {
+    const auto row = [&out, cells](const QStringList& fields) {
         QStringList q;
         for (const QString& f : fields)
-            q << quoted(f);
+            q << quoted(cells == Cells::Spreadsheet ? spreadsheetCell(f) : f);
         out += q.join(QLatin1Char(',')).toUtf8();
         out += "\r\n";
     };

@@ -36,8 +36,14 @@ void View::Box_Change(int slot)
                [&](karv::KarvState& s) { return karv::storeValue(s, p, b, value); });
 }
 
-void View::Box_KeyDown(int slot, int KeyCode, int)
+void View::Box_KeyDown(int slot, int KeyCode, int shift)
 {
+    // Ctrl+Enter in a list's edit line: the next item, to be typed.
+    if (KeyCode == virtualkey::Return && shift == virtualkey::CtrlBit
+        && Box(slot)->BoxType() == karv::KindList) {
+        addItemAfter(slot);
+        return;
+    }
     if (s_.TitleBox != slot + 1)
         return;
     const int p = currentPosition();
@@ -233,6 +239,7 @@ void View::runBoxMenuItem(const QAction* item)
         {QStringLiteral("mRenew"), &View::mRenew_Click},
         {QStringLiteral("mDelBox"), &View::mDelBox_Click},
         {QStringLiteral("mInsert"), &View::mInsert_Click},
+        {QStringLiteral("mAddItem"), &View::mAddItem_Click},
         {QStringLiteral("mAddN"), &View::mAddN_Click},
         {QStringLiteral("mDelItems"), &View::mDelItems_Click},
         {QStringLiteral("mCopyList"), &View::mCopyList_Click},

@@ -89,3 +89,23 @@ void View::mBoxOrder_Click()
     runCommand(QStringLiteral("порядок для вывода"),
                [&](karv::KarvState& s) { return layout::applyOrder(s, order); });
 }
+
+void View::mAddItem_Click()
+{
+    addItemAfter(s_.MenuBox);
+}
+
+// The list is the entry's or, on the form row, the form value's, as for the other item
+// commands; a fixed karv takes no new item.
+void View::addItemAfter(int slot)
+{
+    DataBox* box = Box(slot);
+    if (!s_.Editable || box->BoxType() != karv::KindList)
+        return;
+    if (box->ListCount() >= layout::MaxListItems - 1) {
+        prompter_->message(QStringLiteral("В списке не может быть больше 32767 элементов."),
+                           Prompter::Buttons::Ok);
+        return;
+    }
+    boxStep(slot, QStringLiteral("новый элемент"), [box] { box->AddItemAfter(); });
+}

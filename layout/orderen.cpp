@@ -53,15 +53,16 @@ orderen::orderen(QWidget* parent)
     hint_->setObjectName(QStringLiteral("FieldsHint"));
     hint_->hide();
 
-    liftLow_[0] = new QPushButton(QStringLiteral("^ Вверх"), this);
-    liftLow_[1] = new QPushButton(QStringLiteral("v Вниз"), this);
+    // Alt letters, read alike in either layout: В, Н and O.
+    liftLow_[0] = new QPushButton(QStringLiteral("^ &Вверх"), this);
+    liftLow_[1] = new QPushButton(QStringLiteral("v В&низ"), this);
     for (int k = 0; k < 2; ++k) {
         liftLow_[k]->setObjectName(QStringLiteral("LiftLow(%1)").arg(k));
         // Reached by Tab and pressed with the space bar; Enter stays the key of OK.
         liftLow_[k]->setAutoDefault(false);
         connect(liftLow_[k], &QPushButton::clicked, this, [this, k] { LiftLow_Click(k); });
     }
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &orderen::Ok_Click);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "karv/listvalue.h"
 #include "output/getword.h"
 
 namespace output {
@@ -58,7 +59,33 @@ QString percentText(long long count, int total)
     return plainDecimal(percent).left(5);
 }
 
+std::vector<int> allRows(const KarvState& s)
+{
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(s.EntryCount));
+    for (int r = 1; r <= s.EntryCount; ++r)
+        rows.push_back(r);
+    return rows;
+}
+
+std::vector<int> rowsOf(const KarvState& s, const std::vector<int>& positions)
+{
+    std::vector<int> rows;
+    rows.reserve(positions.size());
+    for (int p : positions)
+        if (p >= 1 && p <= s.EntryCount)
+            rows.push_back(s.EntryOrder(p));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 long long countWords(const KarvState& s, const QString& typed)
+{
+    return countWords(s, typed, allRows(s));
+}
+
+long long countWords(const KarvState& s, const QString& typed, const std::vector<int>& rows)
 {
     if (!hasTitle(s))
         return 0;
@@ -67,8 +94,8 @@ long long countWords(const KarvState& s, const QString& typed)
         ++lead;
     const QString t = QLatin1Char('+') + typed.mid(lead);
     QStringList titles;
-    titles.reserve(s.EntryCount);
-    for (int r = 1; r <= s.EntryCount; ++r)
+    titles.reserve(static_cast<qsizetype>(rows.size()));
+    for (int r : rows)
         titles << titleOf(s, r).toLower();
     long long n = 0;
     for (int k = 1;; ++k) {
@@ -83,10 +110,15 @@ long long countWords(const KarvState& s, const QString& typed)
 
 int countEmpty(const KarvState& s)
 {
+    return countEmpty(s, allRows(s));
+}
+
+int countEmpty(const KarvState& s, const std::vector<int>& rows)
+{
     if (!hasTitle(s))
         return 0;
     int n = 0;
-    for (int r = 1; r <= s.EntryCount; ++r)
+    for (int r : rows)
         n += titleOf(s, r).isEmpty() ? 1 : 0;
     return n;
 }
@@ -113,13 +145,19 @@ QString fullMessage(int count, int total)
 
 QList<ReportGroup> reportGroups(const KarvState& s)
 {
-    QList<ReportGroup> groups;
     if (!hasTitle(s))
+        return {};
+    return reportGroups(s, s.TitleBox, false, allRows(s));
+}
+
+QList<ReportGroup> reportGroups(const KarvState& s, int b, bool byItems, const std::vector<int>& rows)
+{
+    QList<ReportGroup> groups;
+    if (b < 1 || b > karv::MaxBoxes)
         return groups;
     QHash<QString, qsizetype> byName;   // lower-cased name -> index in groups
-    for (int r = 1; r <= s.EntryCount; ++r) {
-        const QString& title = titleOf(s, r);
-        const QString name = title.isEmpty() ? EmptyGroup : title;
+    auto count = [&](const QString& value, int r) {
+        const QString name = value.isEmpty() ? EmptyGroup : value;
         const QString key = name.toLower();
         const auto found = byName.constFind(key);
         if (found != byName.cend()) {
@@ -128,6 +166,22 @@ QList<ReportGroup> reportGroups(const KarvState& s)
             byName.insert(key, groups.size());
             groups.append({name, 1, r});
         }
+    };
+    for (int r : rows) {
+        const QString& value = s.Values(r, b);
+        if (!byItems) {
+            count(value, r);
+            continue;
+        }
+        QStringList seen;
+        for (const QString& item : karv::listItems(value)) {
+            if (item.isEmpty() || seen.contains(item, Qt::CaseInsensitive))
+                continue;
+            seen << item;
+            count(item, r);
+        }
+        if (seen.isEmpty())
+            count(QString(), r);
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const ReportGroup& a, const ReportGroup& b) { return a.count > b.count; });
@@ -146,13 +200,18 @@ QString reportText(const QList<ReportGroup>& groups, int total)
 
 OutputText reportFile(const KarvState& s, const QList<ReportGroup>& groups)
 {
-    OutputText out{reportText(groups, s.EntryCount) + QStringLiteral("\r\n"), std::nullopt};
+    return reportFile(s, groups, s.TitleBox, s.EntryCount);
+}
+
+OutputText reportFile(const KarvState& s, const QList<ReportGroup>& groups, int b, int total)
+{
+    OutputText out{reportText(groups, total) + QStringLiteral("\r\n"), std::nullopt};
     for (const ReportGroup& g : groups) {
         int position = 0;
         for (int p = 1; p <= s.EntryCount && position == 0; ++p)
             if (s.EntryOrder(p) == g.firstRow)
                 position = p;
-        if ((out.unwritable = unwritableIn(g.name, position, s.TitleBox)))
+        if ((out.unwritable = unwritableIn(g.name, position, b)))
             break;
     }
     return out;

@@ -22,13 +22,15 @@ const std::array<char16_t, 65536>& foldTable()
     return table;
 }
 
-bool holdsFolded(QStringView hay, const QString& folded)
+// Where `folded` first stands in `hay` folded, or -1; 0 for an empty `folded`. Folding keeps
+// every character in its place, so the index is one in `hay` itself.
+qsizetype foldedAt(QStringView hay, const QString& folded)
 {
     const qsizetype n = folded.size();
     if (n == 0)
-        return true;
+        return 0;
     if (hay.size() < n)
-        return false;
+        return -1;
     const auto& t = foldTable();
     const char16_t* h = reinterpret_cast<const char16_t*>(hay.utf16());
     const char16_t* f = reinterpret_cast<const char16_t*>(folded.utf16());
@@ -41,9 +43,14 @@ bool holdsFolded(QStringView hay, const QString& folded)
         while (k < n && t[h[i + k]] == f[k])
             ++k;
         if (k == n)
-            return true;
+            return i;
     }
-    return false;
+    return -1;
+}
+
+bool holdsFolded(QStringView hay, const QString& folded)
+{
+    return foldedAt(hay, folded) >= 0;
 }
 
 } // namespace
@@ -128,6 +135,41 @@ std::vector<bool> filterShown(const karv::KarvState& s, const std::vector<int>& 
     for (int p = 1; p <= s.EntryCount; ++p)
         shown[static_cast<std::size_t>(p)] = matchingBox(s, kinds, p, folded) != 0;
     return shown;
+}
+
+int countHolding(const karv::KarvState& s, const std::vector<int>& kinds, const QString& text)
+{
+    const QString folded = fold(text);
+    int n = 0;
+    for (int p = 1; p <= s.EntryCount; ++p)
+        n += matchingBox(s, kinds, p, folded) != 0 ? 1 : 0;
+    return n;
+}
+
+int keptPosition(const std::vector<bool>& shown, int current)
+{
+    const auto n = static_cast<int>(shown.size());
+    if (current <= 0 || (current < n && shown[static_cast<std::size_t>(current)]))
+        return current;
+    for (int p = 1; p < n; ++p)
+        if (shown[static_cast<std::size_t>(p)])
+            return p;
+    return 0;
+}
+
+std::optional<Span> spanOf(int kind, const QString& value, const QString& text)
+{
+    const QString folded = fold(text);
+    if (folded.isEmpty())
+        return std::nullopt;
+    const QStringView part = searchedPart(kind, value);
+    if (part.isEmpty())
+        return std::nullopt;
+    const qsizetype at = foldedAt(part, folded);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype offset = part.data() - value.constData();
+    return Span{static_cast<int>(offset + at), static_cast<int>(folded.size())};
 }
 
 } // namespace findall

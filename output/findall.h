@@ -48,4 +48,20 @@ std::optional<Hit> findNext(const karv::KarvState& s, const std::vector<int>& ki
 std::vector<bool> filterShown(const karv::KarvState& s, const std::vector<int>& kinds,
                               const QString& text);
 
+// How many entries hold `text` in one of their boxes, as the search in every box finds them.
+int countHolding(const karv::KarvState& s, const std::vector<int>& kinds, const QString& text);
+
+// The list position to show under a filter that shows `shown`: `current` where it is shown
+// (or is the form row), else the first entry shown, else the form row.
+int keptPosition(const std::vector<bool>& shown, int current);
+
+// Where `text` stands in `value` of a box of `kind`, folded as the search folds: the start
+// in `value` and the length; nothing where the part searched does not hold it (a word box,
+// an empty text).
+struct Span {
+    int start = 0;
+    int length = 0;
+};
+std::optional<Span> spanOf(int kind, const QString& value, const QString& text);
+
 } // namespace findall

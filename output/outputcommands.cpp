@@ -3,7 +3,9 @@
 
 #include "window/view.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QPushButton>
 
 #include "databox/databox.h"
@@ -35,6 +37,10 @@ void View::connectOutput()
         {"mEmpty", &View::mEmpty_Click},         {"mFull", &View::mFull_Click},
         {"mStats", &View::mStats_Click},
     };
+    auto* countBy = new QAction(QStringLiteral("Посчитать по полю…"), menu("mCounting"));
+    countBy->setObjectName(QStringLiteral("mCountBy"));
+    menu("mCounting")->addAction(countBy);
+    connect(countBy, &QAction::triggered, this, &View::mCountBy_Click);
     for (const auto& [name, handler] : commands)
         connect(menuItem(name), &QAction::triggered, this, handler);
     connect(button("Find"), &QPushButton::clicked, this, &View::Find_Click);
@@ -64,14 +70,22 @@ bool View::writeOutput(const output::OutputText& out, const QString& notWritten)
     return written.written;
 }
 
+// While the filter narrows the list, the two lists are of the entries shown or of all, as
+// the user answers.
 void View::mShortList_Click()
 {
-    if (writeOutput(output::shortList(s_), ListNotWritten))
+    const std::optional<std::vector<int>> positions = askShownPositions();
+    if (!positions)
+        return;
+    if (writeOutput(output::shortList(s_, *positions), ListNotWritten))
         prompter_->message(QStringLiteral("Вывод успешный."), Prompter::Buttons::Ok);
 }
 
 void View::mLongList_Click()
 {
+    const std::optional<std::vector<int>> positions = askShownPositions();
+    if (!positions)
+        return;
     QStringList headers;
     for (int k = 1; k <= s_.BoxCount; ++k)
         headers << Box(s_.OutOrder(k) - 1)->Header();
@@ -79,8 +93,8 @@ void View::mLongList_Click()
     const std::optional<QList<int>> lines = prompter_->getFields(headers);
     if (!lines)
         return;
-    const QList<int> positions = output::chosenPositions(*lines, s_.BoxCount);
-    if (writeOutput(output::longList(s_, outputBoxes(*this), positions), ListNotWritten))
+    const QList<int> chosen = output::chosenPositions(*lines, s_.BoxCount);
+    if (writeOutput(output::longList(s_, outputBoxes(*this), chosen, *positions), ListNotWritten))
         prompter_->message(QStringLiteral("Вывод успешен."), Prompter::Buttons::Ok);
 }
 

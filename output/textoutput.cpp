@@ -30,9 +30,9 @@ public:
     void put(QChar c) { out_.text += c; }
     void endLine() { out_.text += LineEnd; }
 
-    void countLine()
+    void countLine(qsizetype entries)
     {
-        out_.text += QString::number(s_.EntryCount) + QStringLiteral(" записей в карве.");
+        out_.text += QString::number(entries) + QStringLiteral(" записей в карве.");
         endLine();
         endLine();
     }
@@ -113,10 +113,10 @@ private:
 };
 
 // A rough size of the values of the given boxes in every entry, so the text grows once.
-qsizetype sizeOf(const KarvState& s, const QList<int>& boxNumbers)
+qsizetype sizeOf(const KarvState& s, const QList<int>& boxNumbers, const std::vector<int>& positions)
 {
     qsizetype n = 0;
-    for (int p = 1; p <= s.EntryCount; ++p) {
+    for (int p : positions) {
         const int row = s.EntryOrder(p);
         for (int b : boxNumbers)
             n += s.Values(row, b).size() + 32;
@@ -126,14 +126,28 @@ qsizetype sizeOf(const KarvState& s, const QList<int>& boxNumbers)
 
 } // namespace
 
+std::vector<int> allPositions(const KarvState& s)
+{
+    std::vector<int> positions;
+    positions.reserve(static_cast<std::size_t>(s.EntryCount));
+    for (int p = 1; p <= s.EntryCount; ++p)
+        positions.push_back(p);
+    return positions;
+}
+
 OutputText shortList(const KarvState& s)
+{
+    return shortList(s, allPositions(s));
+}
+
+OutputText shortList(const KarvState& s, const std::vector<int>& positions)
 {
     const QList<OutputBox> none;
     Builder out(s, none);
     if (s.TitleBox != karv::NoTitleBox)
-        out.reserve(sizeOf(s, {s.TitleBox}));
-    out.countLine();
-    for (int p = 1; p <= s.EntryCount; ++p)
+        out.reserve(sizeOf(s, {s.TitleBox}, positions));
+    out.countLine(static_cast<qsizetype>(positions.size()));
+    for (int p : positions)
         out.entryLine(p);
     return out.take();
 }
@@ -141,16 +155,22 @@ OutputText shortList(const KarvState& s)
 OutputText longList(const KarvState& s, const QList<OutputBox>& boxes,
                     const QList<int>& chosenPositions)
 {
+    return longList(s, boxes, chosenPositions, allPositions(s));
+}
+
+OutputText longList(const KarvState& s, const QList<OutputBox>& boxes,
+                    const QList<int>& chosenPositions, const std::vector<int>& positions)
+{
     Builder out(s, boxes);
     QList<int> fields;
     if (s.TitleBox != karv::NoTitleBox) {
         for (int k : chosenPositions)
             if (k >= 1 && k <= s.BoxCount && out.isField(s.OutOrder(k)))
                 fields << s.OutOrder(k);
-        out.reserve(sizeOf(s, fields + QList<int>{s.TitleBox}));
+        out.reserve(sizeOf(s, fields + QList<int>{s.TitleBox}, positions));
     }
-    out.countLine();
-    for (int p = 1; p <= s.EntryCount; ++p) {
+    out.countLine(static_cast<qsizetype>(positions.size()));
+    for (int p : positions) {
         out.entryLine(p);
         for (int b : fields)
             out.fieldLines(b, p, false);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "karv/karvstate.h"
 
@@ -34,12 +35,21 @@ struct OutputText {
 
 // "N записей в карве.", an empty line, then the entry line of every entry in list order.
 OutputText shortList(const karv::KarvState& s);
+// The same of the entries at the given list positions only (those a filter shows), each
+// with its own number: N is how many are written.
+OutputText shortList(const karv::KarvState& s, const std::vector<int>& positions);
 
 // The count line, an empty line, then per entry its entry line, the field lines of the
 // boxes at the chosen output positions (1-based, increasing) and an empty line. Fields are
 // written only when the karv has a title box; the title box and picture boxes never.
 OutputText longList(const karv::KarvState& s, const QList<OutputBox>& boxes,
                     const QList<int>& chosenPositions);
+// The same of the entries at the given list positions only.
+OutputText longList(const karv::KarvState& s, const QList<OutputBox>& boxes,
+                    const QList<int>& chosenPositions, const std::vector<int>& positions);
+
+// Every list position 1..EntryCount.
+std::vector<int> allPositions(const karv::KarvState& s);
 
 // The entry at list position p with every field in output order, a text field followed by
 // an empty line. Nothing for a position that is not an entry.

@@ -7,11 +7,14 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-5compat-dev libsodium-dev
           qt6-translations-l10n libgl-dev xvfb xauth python3
           desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
-          dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox xdotool)
+          dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox xdotool x11-utils
+          x11-xkb-utils xkb-data)
 # The image plugins read WebP and TIFF pictures besides Qt's own formats.
 packages+=(qt6-image-formats-plugins)
 # For the benchmarks only: sqlite3 is the reference of the load figure.
 packages+=(libsqlite3-dev)
+# For the tests of the PDF output: pdftotext and pdfimages read it back.
+packages+=(poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,16 +1,20 @@
 // karvtool: a karv file seen from the command line, without the window. Reads the file
 // through the program's own reader and writes only to the standard output; the one karv it
 // writes is a new one made from a CSV table, never over an existing file.
-//   karvtool export FILE.karv --csv|--json [--damaged]
+//   karvtool export FILE.karv --csv|--spreadsheet|--json [--damaged]
 //   karvtool check FILE.karv
 //   karvtool import FILE.csv --to NEW.karv [--name NAME] [--encoding utf-8|cp1251]
+//   karvtool pdf FILE.karv --to OUT.pdf [--cards|--table] [--shown-filter TEXT]
 //   karvtool --help
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 
 #include "coder/coder.h"
@@ -24,6 +28,9 @@
 #include "karv/textborder.h"
 #include "karv/nativename.h"
 #include "karv/lockpass.h"
+#include "databox/picturefile.h"
+#include "output/findall.h"
+#include "output/karvprint.h"
 
 namespace {
 
@@ -41,7 +48,15 @@ const char* const HelpText =
     "                                     пункты списка — в одной ячейке через «; » (точка\n"
     "                                     с запятой и пробел), так что пункт, в котором сам\n"
     "                                     есть «; », от двух пунктов не отличить: где это\n"
-    "                                     важно, берите --json\n"
+    "                                     важно, берите --json; значения — точно как в\n"
+    "                                     карве, для программ и для import\n"
+    "  karvtool export ФАЙЛ.karv --spreadsheet\n"
+    "                                     то же для электронной таблицы (Excel, LibreOffice\n"
+    "                                     Calc): перед значением, которое начинается с =, +,\n"
+    "                                     -, @, табуляции или возврата каретки, ставится\n"
+    "                                     апостроф ('), чтобы таблица показала его текстом,\n"
+    "                                     а не выполнила как формулу; открывать в таблице —\n"
+    "                                     только такой файл\n"
     "  karvtool export ФАЙЛ.karv --json   карв в JSON (UTF-8): имя, формат, поля в порядке\n"
     "                                     вывода и записи; список — массивом пунктов\n"
     "      --damaged                      выгрузить и повреждённый файл, сколько его\n"
@@ -58,6 +73,13 @@ const char* const HelpText =
     "                                     разделитель (запятая или точка с запятой)\n"
     "                                     определяются сами; имя карва — по имени таблицы,\n"
     "                                     если не дано; существующий файл не заменяется\n"
+    "  karvtool pdf ФАЙЛ.karv --to ВЫВОД.pdf [--cards|--table] [--shown-filter ТЕКСТ]\n"
+    "                                     записи в PDF на листах A4: карточками, как они\n"
+    "                                     стоят в окне (--cards, так и без ключа), или\n"
+    "                                     таблицей полей в порядке вывода (--table); с\n"
+    "                                     --shown-filter — только записи, которые фильтр\n"
+    "                                     с этим текстом показывает; картинки ищутся в\n"
+    "                                     текущей папке и в папке файла карва\n"
     "  karvtool --help                    эта справка\n"
     "\n"
     "Вывод идёт на стандартный вывод. Карву старого формата (без строки версии) имя\n"
@@ -141,7 +163,9 @@ QString damageText(const karvfile::Damage& d)
 
 // A damaged file is exported only when asked for with --damaged, and then with a warning:
 // its blank or missing values would otherwise pass for the karv's own.
-int exportKarv(const QString& path, bool csv, bool damagedToo)
+enum class Form { Csv, Spreadsheet, Json };
+
+int exportKarv(const QString& path, Form form, bool damagedToo)
 {
     const Coder cod;
     const Input in = readInput(path, cod);
@@ -164,7 +188,10 @@ int exportKarv(const QString& path, bool csv, bool damagedToo)
                           .arg(path, damageText(*damage)));
     }
     const Loaded l = load(in.bytes, path, cod);
-    printBytes(csv ? karvexport::toCsv(l.state) : karvexport::toJson(l.state, l.format));
+    printBytes(form == Form::Json ? karvexport::toJson(l.state, l.format)
+                                  : karvexport::toCsv(l.state, form == Form::Spreadsheet
+                                                                   ? karvexport::Cells::Spreadsheet
+                                                                   : karvexport::Cells::Exact));
     // An export that did not reach its file (a full disk) is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         print(stderr, QStringLiteral("karvtool: вывод не записан до конца\n"));
@@ -254,28 +281,35 @@ int importCsv(const QStringList& args)
         return usage(QStringLiteral("нужна таблица CSV"));
     if (target.isEmpty())
         return usage(QStringLiteral("import ждёт --to НОВЫЙ.karv"));
+    // A file name that is not UTF-8 is read as the other file names are.
     if (!named)
-        name = QFileInfo(source).completeBaseName();
+        name = csvimport::nameOfTable(source);
 
     auto fail = [&source](const QString& why) {
-        print(stderr, QStringLiteral("karvtool: «%1»: %2. Карв не создан.\n").arg(source, why));
+        print(stderr, QStringLiteral("karvtool: «%1»: %2. Карв не создан.\n")
+                          .arg(nativename::shown(source), why));
         return ExitFailed;
     };
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        return fail(QStringLiteral("файл «%1» уже есть, а import его не заменяет").arg(target));
+        return fail(QStringLiteral("файл «%1» уже есть, а import его не заменяет")
+                        .arg(nativename::shown(target)));
     if (!textborder::canCarry(name))
-        return fail(QStringLiteral("в имени карва знак, которого карв не хранит"));
-    const karvinput::FileBytes file = karvinput::readFileBytes(source);
-    if (file.refusal)
-        return fail(refusalText(*file.refusal));
-    const auto read = csvimport::readTable(file.bytes, encoding);
-    if (const auto* why = std::get_if<QString>(&read))
-        return fail(*why);
-    const csvimport::Table& table = std::get<csvimport::Table>(read);
-
+        return fail(named ? QStringLiteral("в имени карва знак, которого карв не хранит")
+                          : QStringLiteral("в имени таблицы знак, которого карв не хранит; дайте "
+                                           "карву имя ключом --name"));
     karv::KarvState s;
-    s.reset();
-    csvimport::fillKarv(table, name, s);
+    try {
+        const karvinput::FileBytes file = karvinput::readFileBytes(source);
+        if (file.refusal)
+            return fail(refusalText(*file.refusal));
+        const auto read = csvimport::readTable(file.bytes, encoding);
+        if (const auto* why = std::get_if<QString>(&read))
+            return fail(*why);
+        s.reset();
+        csvimport::fillKarv(std::get<csvimport::Table>(read), name, s);
+    } catch (const std::bad_alloc&) {
+        return fail(QStringLiteral("не хватает памяти, чтобы прочитать таблицу"));
+    }
     const Coder cod;
     const std::optional<QByteArray> bytes = karvfile::writeKarv(s, cod);
     if (!bytes)
@@ -283,9 +317,90 @@ int importCsv(const QStringList& args)
     if (!savefile::writeWhole(target, *bytes))
         return fail(QStringLiteral("файл «%1» не записать").arg(target));
     print(stdout, QStringLiteral("Карв «%1» записан в %2: полей %3, записей %4.\n")
-                      .arg(s.KarvName, target)
+                      .arg(s.KarvName, nativename::shown(target))
                       .arg(s.BoxCount)
                       .arg(s.EntryCount));
+    return ExitOk;
+}
+
+// The entries as cards or as a table in a PDF, written whole through the safe writer. Drawing
+// needs fonts, not a screen: without one the offscreen platform serves.
+int pdfKarv(int argc, char** argv, const QStringList& args)
+{
+    QString source;
+    QString target;
+    std::optional<QString> filter;
+    printlayout::Form form = printlayout::Form::Cards;
+    int forms = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--to") || a == QLatin1String("--shown-filter")) {
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("после %1 нужно значение").arg(a));
+            (a == QLatin1String("--to") ? target : filter.emplace()) = args.at(++i);
+        } else if (a == QLatin1String("--cards") || a == QLatin1String("--table")) {
+            form = a == QLatin1String("--table") ? printlayout::Form::Table : printlayout::Form::Cards;
+            ++forms;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage(QStringLiteral("pdf не знает ключа %1").arg(a));
+        } else if (source.isEmpty()) {
+            source = a;
+        } else {
+            return usage(QStringLiteral("нужен ровно один файл карва"));
+        }
+    }
+    if (source.isEmpty())
+        return usage(QStringLiteral("нужен файл карва"));
+    if (target.isEmpty())
+        return usage(QStringLiteral("pdf ждёт --to ВЫВОД.pdf"));
+    if (forms > 1)
+        return usage(QStringLiteral("либо --cards, либо --table"));
+
+    const Coder cod;
+    const Input in = readInput(source, cod);
+    if (in.refusal) {
+        print(stderr, QStringLiteral("karvtool: «%1»: %2\n")
+                          .arg(nativename::shown(source), refusalText(*in.refusal)));
+        return ExitFailed;
+    }
+    if (const std::optional<karvfile::Damage> damage = karvfile::findDamage(in.bytes, cod)) {
+        print(stderr, QStringLiteral("karvtool: «%1»: файл повреждён; первая повреждённая %2.\n"
+                                     "PDF не записан.\n")
+                          .arg(source, damageText(*damage)));
+        return ExitFailed;
+    }
+    const Loaded l = load(in.bytes, source, cod);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    karvprint::Job job;
+    job.form = form;
+    std::vector<bool> shown;
+    if (filter) {
+        std::vector<int> kinds;
+        for (int b = 1; b <= l.state.BoxCount; ++b)
+            kinds.push_back(l.state.Format(b).Kind);
+        shown = findall::filterShown(l.state, kinds, *filter);
+    }
+    job.positions = printlayout::positions(filter ? printlayout::What::Shown : printlayout::What::All,
+                                           0, shown, l.state.EntryCount);
+    job.pictureFolders = picturefile::searchFolders(QDir::currentPath(),
+                                                    QFileInfo(source).absolutePath());
+    job.font = QGuiApplication::font();
+    const QByteArray pdf = karvprint::pdfBytes(l.state, job);
+    if (pdf.isEmpty()) {
+        print(stderr, QStringLiteral("karvtool: PDF не получился\n"));
+        return ExitFailed;
+    }
+    const karvreplace::Outcome out = savefile::writeOutput(target, pdf);
+    if (!out.written) {
+        print(stderr, QStringLiteral("karvtool: %1\n")
+                          .arg(karvreplace::failureMessage(out, target, QStringLiteral("PDF не записан."))));
+        return ExitFailed;
+    }
+    print(stdout, QStringLiteral("PDF записан в %1: записей %2.\n").arg(target).arg(job.positions.size()));
     return ExitOk;
 }
 
@@ -307,6 +422,8 @@ int main(int argc, char** argv)
     const QString command = args.takeFirst();
     if (command == QLatin1String("import"))
         return importCsv(args);
+    if (command == QLatin1String("pdf"))
+        return pdfKarv(argc, argv, args);
     QStringList files;
     QStringList options;
     for (const QString& a : args)
@@ -316,10 +433,19 @@ int main(int argc, char** argv)
 
     if (command == QLatin1String("export")) {
         const bool damagedToo = options.removeAll(QStringLiteral("--damaged")) > 0;
-        if (options != QStringList{QStringLiteral("--csv")}
-            && options != QStringList{QStringLiteral("--json")})
-            return usage(QStringLiteral("export ждёт --csv или --json (и, может быть, --damaged)"));
-        return exportKarv(files.front(), options.front() == QLatin1String("--csv"), damagedToo);
+        if (options.size() != 1)
+            return usage(QStringLiteral("export ждёт --csv, --spreadsheet или --json (и, может "
+                                        "быть, --damaged)"));
+        const QString& option = options.front();
+        Form form = Form::Csv;
+        if (option == QLatin1String("--spreadsheet"))
+            form = Form::Spreadsheet;
+        else if (option == QLatin1String("--json"))
+            form = Form::Json;
+        else if (option != QLatin1String("--csv"))
+            return usage(QStringLiteral("export ждёт --csv, --spreadsheet или --json (и, может "
+                                        "быть, --damaged)"));
+        return exportKarv(files.front(), form, damagedToo);
     }
     if (command == QLatin1String("check")) {
         if (!options.isEmpty())

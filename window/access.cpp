@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,7 +52,8 @@ constexpr Mark MenuMarks[] = {
     {"mPos(11)", "Вни"}, {"mPos(12)", "Внизу"},
     {"mInsert", "Вставить э"}, {"mAddN", "Д"}, {"mDelItems", "У"}, {"mCopyList", "К"},
     {"mPasteList", "В"},
-    {"mImport", "И"}, {"mFindAll", "Н"}, {"mFilter", "Ф"}, {"mSortBy", "У"},
+    {"mImport", "И"}, {"mPrint", "Пе"}, {"mPdf", "Э"}, {"mFindAll", "Н"}, {"mFilter", "Ф"}, {"mSortBy", "У"},
+    {"mTable", "Т"}, {"mCountBy", "Пос"}, {"mAddItem", "Н"},
     {"mPicture", "В"}, {"mPicture2", "Выбрать к"},
 };
 
@@ -111,7 +113,7 @@ void View::buildAccess()
         {"Low", QKeySequence(Qt::CTRL | Qt::Key_Down), &View::Low_Click},
         {"AddKarv", QKeySequence(Qt::CTRL | Qt::Key_Insert), &View::AddKarv_Click},
         {"DelKarv", QKeySequence(Qt::CTRL | Qt::Key_Delete), &View::DelKarv_Click},
-        {"Next", QKeySequence(Qt::SHIFT | Qt::Key_F3), &View::Next_RightPress},
+        {"Next", QKeySequence(Qt::SHIFT | Qt::Key_F3), &View::countAgain},
     };
     for (const EntryKey& k : entryKeys) {
         auto* press = new QAction(this);
@@ -220,10 +222,10 @@ void View::focusBoxStep(int step)
 
 QWidget* View::tabFromBox(const QList<QWidget*>& chain, bool next) const
 {
-    // The output place of each control of the chain: 0 for the list, the box's place for the
-    // inner controls of a box, BoxCount + 1 for the controls after the boxes.
+    // The output place of each control of the chain: 0 for the filter line and the list, the
+    // box's place for the inner controls of a box, BoxCount + 1 for the controls after the boxes.
     auto placeOf = [this](const QWidget* w) {
-        if (w == karvList_)
+        if (w == karvList_ || w == static_cast<const QWidget*>(filter_))
             return 0;
         for (int k = 1; k <= s_.BoxCount; ++k)
             if (Box(s_.OutOrder(k) - 1)->isAncestorOf(w))

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
@@ -137,6 +138,8 @@ bool View::askToSave()
         mSave_Click();
         return !s_.Changed;
     case Prompter::Answer::No:
+        // The changes are given up: nothing of them is kept aside either.
+        dropRecovery();
         return true;
     case Prompter::Answer::Ok:
     case Prompter::Answer::Cancel:
@@ -211,22 +214,45 @@ bool View::mayOverwrite(const QString& path)
     return false;
 }
 
-void View::holdFile(const QString& path)
+void View::holdFile(const QString& path, bool takeOver)
 {
     if (!heldFile_.isEmpty() && fileguard::lockName(heldFile_) != fileguard::lockName(path))
         fileguard::releaseLock(heldFile_);
     heldFile_ = path;
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         known_.reset();
-    else if (!fileguard::lockHolder(path))
-        fileguard::takeLock(path);
+        return;
+    }
+    // A lock file of another user that keeps this window's lock away is said once, not
+    // hidden: one that cannot be replaced, or one that names a holder alive.
+    QString others;
+    if (!takeOver && fileguard::lockHolder(path))
+        others = fileguard::othersLockOwner(path);
+    else
+        others = fileguard::takeLock(path).othersFile;
+    if (others.isEmpty()) {
+        othersLockTold_.clear();
+    } else if (othersLockTold_ != path) {
+        othersLockTold_ = path;
+        prompter_->message(fileguard::othersLockMessage(shownPath(path), others),
+                           Prompter::Buttons::Ok);
+    }
 }
 
 std::optional<QString> View::askFile(bool save, const QString& folder, const QString& offered)
 {
+    // The window and the control that had the focus have it again when the dialog is gone:
+    // some window managers leave no window active then, and keys went nowhere until a click.
+    const QPointer<QWidget> focused = focusWidget();
     const std::optional<QString> chosen =
         save ? prompter_->saveFileName(folder, offered) : prompter_->openFileName(folder, offered);
     QDir::setCurrent(s_.StartDir);
+    if (isVisible()) {
+        if (!isActiveWindow())
+            activateWindow();
+        if (focused && focused->window() == this && focused->isVisible() && focused->isEnabled())
+            focused->setFocus(Qt::ActiveWindowFocusReason);
+    }
     return chosen;
 }
 
@@ -246,14 +272,16 @@ void View::mLoad_Click()
 // here too only when the user says so.
 void View::loadChosen(const QString& path)
 {
-    if (const std::optional<fileguard::Holder> holder = fileguard::lockHolder(path)) {
-        if (prompter_->message(fileguard::heldElsewhereQuestion(shownPath(path), *holder),
-                               Prompter::Buttons::YesNo)
-            != Prompter::Answer::Yes)
-            return;
-    }
+    const std::optional<fileguard::Holder> holder = fileguard::lockHolder(path);
+    if (holder
+        && prompter_->message(fileguard::heldElsewhereQuestion(shownPath(path), *holder),
+                              Prompter::Buttons::YesNo)
+               != Prompter::Answer::Yes)
+        return;
+    // The window that goes on after the warning holds the lock from now on, so that a third
+    // window is warned of this one even after the first has gone.
     if (LoadFrom(path))
-        holdFile(path);
+        holdFile(path, holder.has_value());
 }
 
 // A file named on the command line (a double click on a karv) loads as if it had been

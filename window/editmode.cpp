@@ -34,6 +34,11 @@ void View::TurnEdit(bool fix)
             return;
         }
     }
+    setFixed(fix);
+}
+
+void View::setFixed(bool fix)
+{
     for (const char* name : {"AddNum", "AddFrase", "AddPic", "AddList", "AddText"})
         button(name)->setEnabled(!fix);
     for (int slot = 0; slot < s_.BoxCount; ++slot)

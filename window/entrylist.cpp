@@ -72,6 +72,7 @@ void View::KarvList_Click()
         it->setHidden(false);
     ShowEntry(p);
     s_.FormEdit = p == 0 && s_.Editable;
+    emit positionShown(p);
 }
 
 void View::freshList()
@@ -99,8 +100,9 @@ void View::ShowEntry(int p)
             if (!fillBox(b - 1, p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b), true))
                 unshown << Box(b - 1)->Header();
     }
+    // It comes back as from another window: a box finds its caret, not all its text selected.
     if (focused && focused != focusWidget() && focused->isVisible() && focused->isEnabled())
-        focused->setFocus(Qt::OtherFocusReason);
+        focused->setFocus(Qt::ActiveWindowFocusReason);
     for (const QString& header : unshown)
         prompter_->message(QStringLiteral("В поле «%1» список длиннее 32767 элементов. Он сохранён "
                                           "в карве, но показать его нельзя.")
@@ -213,7 +215,9 @@ void View::AddKarv_Click()
         return tell(FixedText);
     if (current < 0)
         return;
-    // At 500 entries the karv is full and the click is refused.
+    // At 500 entries the karv is full and the click is refused. The new entry stays shown
+    // under a filter it does not match, to be filled in.
+    const QScopedValueRollback<bool> keep(keepShown_, true);
     runCommand(QStringLiteral("добавление записи"), [&](karv::KarvState& s) {
         const int k = karv::insertEntryAfter(s, current);
         showAfter_ = k;
@@ -228,10 +232,16 @@ void View::DelKarv_Click()
         return tell(FixedText);
     if (p < 1)
         return;
-    runCommand(QStringLiteral("удаление записи"), [&](karv::KarvState& s) {
+    // Removed without a question, as ever; the status bar says what went and how it comes back.
+    const QString title = s_.TitleBox != karv::NoTitleBox ? s_.Values(s_.EntryOrder(p), s_.TitleBox)
+                                                          : QString();
+    const bool removed = runCommand(QStringLiteral("удаление записи"), [&](karv::KarvState& s) {
         showAfter_ = std::min<int>(p, s.EntryCount - 1);
         return karv::removeEntry(s, p);
     });
+    if (removed)
+        tell(QStringLiteral("Запись «%1» убрана. Ctrl+Z вернёт её.")
+                 .arg(title.isEmpty() ? karv::Zeroes(p, 3) : title.section(QLatin1Char('\r'), 0, 0)));
 }
 
 void View::Lift_Click()

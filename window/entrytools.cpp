@@ -5,6 +5,8 @@
 #include "window/view.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPointer>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -16,11 +18,14 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QUndoStack>
+#include <new>
+#include <optional>
 
 #include "databox/databox.h"
 #include "karv/csvimport.h"
 #include "karv/entrysort.h"
 #include "karv/karvinput.h"
+#include "karv/nativename.h"
 #include "karv/textborder.h"
 #include "output/findall.h"
 
@@ -64,18 +69,24 @@ private:
 
 void View::buildEntryTools()
 {
-    filter_ = new QLineEdit(karvList_);
+    // The line stands over the top of the list, inside its frame, where the list keeps a
+    // margin free for it; it is a control of the window of its own, so a screen reader finds
+    // it beside the list.
+    filter_ = new QLineEdit(centralWidget());
     filter_->setObjectName(QStringLiteral("Filter"));
     filter_->setPlaceholderText(QStringLiteral("Фильтр…"));
-    filter_->setAccessibleName(QStringLiteral("Фильтр записей"));
+    filter_->setAccessibleName(QStringLiteral("Фильтр"));
+    filter_->setAccessibleDescription(QStringLiteral("Показать только записи, в полях которых есть этот текст"));
     filter_->setToolTip(QStringLiteral("Показать только записи, в полях которых есть этот текст (Ctrl+L)"));
     const int frame = karvList_->frameWidth();
     const int high = filter_->sizeHint().height();
-    filter_->setGeometry(frame, frame, karvList_->width() - 2 * frame, high);
+    filter_->setGeometry(karvList_->x() + frame, karvList_->y() + frame,
+                         karvList_->width() - 2 * frame, high);
+    filter_->raise();
     void (QAbstractScrollArea::*margins)(const QMargins&) = &ScrollMargins::setViewportMargins;
     (karvList_->*margins)(QMargins(0, high, 0, 0));
     filter_->installEventFilter(new FilterKeys(filter_, karvList_));
-    connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(true); });
     // The clear button's icon loads the image plugins: it is made when first typed into, not
     // at start, where it would show nothing anyway.
     connect(filter_, &QLineEdit::textEdited, this, [this] { filter_->setClearButtonEnabled(true); },
@@ -99,8 +110,17 @@ void View::buildEntryTools()
                 filter_->setFocus(Qt::ShortcutFocusReason);
                 filter_->selectAll();
             });
-    connect(item(mEntries, "mSortBy", QStringLiteral("Упорядочить по полю…"), QKeySequence()),
-            &QAction::triggered, this, &View::mSortBy_Click);
+    QAction* sortBy = item(mEntries, "mSortBy", QStringLiteral("Упорядочить по полю…"), QKeySequence());
+    connect(sortBy, &QAction::triggered, this, &View::mSortBy_Click);
+    // Chosen from the menu, the fields open under the item: where it stood is kept while the
+    // menu shows it, by mouse or by key.
+    connect(mEntries, &QMenu::aboutToShow, this, [this] { sortItemAt_.reset(); });
+    connect(mEntries, &QMenu::hovered, this, [this, mEntries, sortBy](QAction* a) {
+        if (a == sortBy)
+            sortItemAt_ = mEntries->mapToGlobal(mEntries->actionGeometry(a).bottomLeft());
+        else
+            sortItemAt_.reset();
+    });
     menuBar()->insertMenu(menu("mHelp")->menuAction(), mEntries);
 
     auto* import = new QAction(QStringLiteral("Импорт из CSV…"), menu("mKarv"));
@@ -108,7 +128,8 @@ void View::buildEntryTools()
     menu("mKarv")->insertAction(menuItem("mNaming"), import);
     connect(import, &QAction::triggered, this, &View::mImport_Click);
 
-    // F3 repeats whichever search ran last: the title search of Find and Next, or this one.
+    // F3 repeats whichever search ran last: the title search of Find and Next, or this one;
+    // Shift+F3 counts for that search.
     if (QAction* again = findChild<QAction*>(QStringLiteral("NextKey"))) {
         disconnect(again, &QAction::triggered, nullptr, nullptr);
         connect(again, &QAction::triggered, this, &View::searchAgain);
@@ -153,9 +174,40 @@ void View::FindAllNext()
         return;
     }
     selectPosition(hit->position);
-    if (hit->box > 0)
+    if (hit->box > 0) {
         tell(QStringLiteral("Найдено в поле «%1», запись %2")
                  .arg(Box(hit->box - 1)->Header(), karv::Zeroes(hit->position, 3)));
+        showFound(hit->box);
+    }
+}
+
+// The box holding the match takes the focus with the match selected: in a list box, in the
+// first item that holds it.
+void View::showFound(int b)
+{
+    DataBox* box = Box(b - 1);
+    const int kind = boxKind(b);
+    int item = 0;
+    std::optional<findall::Span> span;
+    if (kind == karv::KindList) {
+        for (int i = 1; i <= box->ListCount() && !span; ++i)
+            if ((span = findall::spanOf(karv::KindPhrase, box->Listing(i), findAllWord_)))
+                item = i;
+    } else if (kind != karv::KindPicture) {
+        span = findall::spanOf(kind, box->Data(), findAllWord_);
+    }
+    box->showFound(item, span ? span->start : 0, span ? span->length : 0);
+}
+
+// Shift+F3: the count of the search that ran last, the search in every box counting the
+// entries that hold its text in any box.
+void View::countAgain()
+{
+    if (!lastFindAll_)
+        return Next_RightPress();
+    prompter_->message(QStringLiteral("Найдено %1 случаев.")
+                           .arg(findall::countHolding(s_, boxKinds(), findAllWord_)),
+                       Prompter::Buttons::Ok);
 }
 
 void View::searchAgain()
@@ -171,8 +223,10 @@ void View::searchAgain()
 // ---- the filter of the entry list ----
 
 // Rows are only hidden: every command still acts on the selected entry by its real place,
-// and the numbers stay those of the whole karv. The entry shown is never hidden.
-void View::applyFilter()
+// and the numbers stay those of the whole karv. Only what matches is listed; the entry shown
+// stays in sight, unless `moveShown` (a new filter text, entries moved): then an entry shown
+// that does not match gives way to the first that does, or to the form row.
+void View::applyFilter(bool moveShown)
 {
     if (!filter_)
         return;
@@ -180,7 +234,18 @@ void View::applyFilter()
     if (text.isEmpty() && !filtered_)
         return;
     const std::vector<bool> shown = findall::filterShown(s_, boxKinds(), text);
-    const int current = currentPosition();
+    int current = currentPosition();
+    if (moveShown && current > 0 && !keepShown_) {
+        const int kept = findall::keptPosition(shown, current);
+        if (kept != current) {
+            // Typing into the line goes on there; the entry shown must not take the focus.
+            const QPointer<QWidget> focused = QApplication::focusWidget();
+            selectPosition(kept);
+            if (focused && focused != QApplication::focusWidget() && focused->isVisible())
+                focused->setFocus(Qt::OtherFocusReason);
+            current = kept;
+        }
+    }
     bool changed = false;
     for (int p = 1; p < karvList_->count() && p < static_cast<int>(shown.size()); ++p) {
         const bool hide = !shown[static_cast<std::size_t>(p)] && p != current;
@@ -223,7 +288,7 @@ void View::mSortBy_Click()
         down->setObjectName(QStringLiteral("mSortDown(%1)").arg(b));
         down->setData(-b);
     }
-    const QAction* chosen = prompter_->popup(&choose, karvList_->mapToGlobal(QPoint(0, 0)));
+    const QAction* chosen = prompter_->popup(&choose, sortPopupAt());
     if (!chosen || chosen->data().toInt() == 0)
         return;
     const int b = std::abs(chosen->data().toInt());
@@ -232,22 +297,33 @@ void View::mSortBy_Click()
     const int current = currentPosition();
     const int row = current >= 1 ? s_.EntryOrder(current) : 0;
     const QString header = Box(b - 1)->Header();
-    // The entry shown stays shown, at its new place: the step shows it there, filling the
-    // boxes once.
+    // The entry shown stays shown, at its new place.
     if (!runCommand(QStringLiteral("упорядочение записей"), [&](karv::KarvState& s) {
-            const bool sorted = entrysort::sortEntries(s, b, kind, descending);
-            int at = current;
+            if (!entrysort::sortEntries(s, b, kind, descending))
+                return false;
             for (int p = 1; row != 0 && p <= s.EntryCount; ++p)
                 if (s.EntryOrder(p) == row)
-                    at = p;
-            showAfter_ = at;
-            return sorted;
+                    showAfter_ = p;
+            return true;
         })) {
         tell(QStringLiteral("Записи уже стоят в этом порядке."));
         return;
     }
     tell(QStringLiteral("Записи упорядочены по полю «%1»%2.")
              .arg(header, descending ? QStringLiteral(", по убыванию") : QString()));
+}
+
+// Under the menu item the command was chosen from, else at the control that has the focus
+// (under it), else under the top of the entry list.
+QPoint View::sortPopupAt()
+{
+    if (const std::optional<QPoint> item = std::exchange(sortItemAt_, std::nullopt))
+        return *item;
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this)
+        focused = karvList_;
+    const QRect r = focused->rect();
+    return focused->mapToGlobal(QPoint(r.left(), std::min(r.bottom(), 2 * fontMetrics().height())));
 }
 
 // ---- a new karv from a CSV table ----
@@ -262,21 +338,33 @@ void View::mImport_Click()
     if (!chosen)
         return;
     csvName_ = *chosen;
-    const QString shown = QDir::toNativeSeparators(*chosen);
-    const karvinput::FileBytes file = karvinput::readFileBytes(*chosen);
-    if (file.refusal) {
-        prompter_->message(karvinput::refusalMessage(*file.refusal, shown), Prompter::Buttons::Ok);
-        return;
-    }
-    const auto read = csvimport::readTable(file.bytes);
-    if (const auto* why = std::get_if<QString>(&read)) {
+    // The dialog hands over a name that is not UTF-8 with its bytes replaced.
+    const QString path = nativename::found(*chosen);
+    const QString shown = QDir::toNativeSeparators(nativename::shown(path));
+    auto refuse = [&](const QString& why) {
         prompter_->message(QStringLiteral("Таблица «%1» не импортирована: %2. Карв остался прежним.")
-                               .arg(shown, *why),
+                               .arg(shown, why),
                            Prompter::Buttons::Ok);
+    };
+    std::optional<csvimport::Table> read;
+    try {
+        const karvinput::FileBytes file = karvinput::readFileBytes(path);
+        if (file.refusal) {
+            prompter_->message(karvinput::refusalMessage(*file.refusal, shown), Prompter::Buttons::Ok);
+            return;
+        }
+        auto table = csvimport::readTable(file.bytes);
+        if (const auto* why = std::get_if<QString>(&table)) {
+            refuse(*why);
+            return;
+        }
+        read = std::move(std::get<csvimport::Table>(table));
+    } catch (const std::bad_alloc&) {
+        refuse(QStringLiteral("не хватает памяти, чтобы прочитать таблицу"));
         return;
     }
-    const csvimport::Table& table = std::get<csvimport::Table>(read);
-    QString name = QFileInfo(*chosen).completeBaseName();
+    const csvimport::Table& table = *read;
+    QString name = csvimport::nameOfTable(path);
     if (!textborder::canCarry(name))
         name = QStringLiteral("New");
 
@@ -298,7 +386,7 @@ void View::mImport_Click()
     s_.Changed = true;
     showCaption();
     tell(QStringLiteral("Импортировано из «%1»: полей %2, записей %3.")
-             .arg(QFileInfo(*chosen).fileName())
+             .arg(QFileInfo(nativename::shown(path)).fileName())
              .arg(s_.BoxCount)
              .arg(s_.EntryCount));
 }

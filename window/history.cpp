@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,9 +25,11 @@
 // which the window shows the state.
 class KarvStep : public QUndoCommand {
 public:
-    KarvStep(View* view, const QString& what, karvchange::Change change, bool typing)
+    // `starts`: typing that begins a step of its own (it replaced a selection), so that the
+    // undo gives back exactly the text replaced.
+    KarvStep(View* view, const QString& what, karvchange::Change change, bool typing, bool starts)
         : QUndoCommand(what), view_(view), change_(std::move(change)), typing_(typing),
-          bytes_(change_.bytes())
+          starts_(starts), bytes_(change_.bytes())
     {
     }
 
@@ -36,7 +39,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* next = static_cast<const KarvStep*>(other);
-        if (dropped_ || !next->typing_ || next->text() != text()
+        if (dropped_ || !next->typing_ || next->starts_ || next->text() != text()
             || !karvchange::mergeTyping(change_, next->change_))
             return false;
         bytes_ = change_.bytes();
@@ -77,6 +80,7 @@ private:
     View* view_;
     karvchange::Change change_;
     bool typing_;
+    bool starts_;
     bool first_ = true;
     bool dropped_ = false;
     std::size_t bytes_;
@@ -92,8 +96,8 @@ bool isHistoryKey(const QKeyEvent* e)
            || k == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
 }
 
-// The value controls of the boxes have an undo of their own, which knows nothing of the
-// karv; Ctrl+Z and the redo keys there go to the karv's history instead.
+// The value controls of the boxes and the filter line have an undo of their own, which knows
+// nothing of the karv; Ctrl+Z and the redo keys there go to the karv's history instead.
 class HistoryKeys : public QObject {
 public:
     explicit HistoryKeys(View* view) : QObject(view), view_(view) {}
@@ -109,6 +113,8 @@ protected:
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != view_)
             return false;
+        if (w == static_cast<QWidget*>(view_->Filter()))
+            return true;   // the filter line's own undo would take back the filter text
         for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
             if (qobject_cast<DataBox*>(up))
                 return true;   // not taken by the control: the window's shortcut runs
@@ -151,6 +157,7 @@ void View::buildHistory()
 bool View::runCommand(const QString& what, const std::function<bool(karv::KarvState&)>& change)
 {
     const bool typing = std::exchange(typing_, false);
+    const bool starts = typing && std::exchange(typingStarts_, false);
     // What a step sets off joins it; a load or a new karv makes no steps.
     if (inStep_ || quietSteps_)
         return change(s_);
@@ -169,10 +176,17 @@ bool View::runCommand(const QString& what, const std::function<bool(karv::KarvSt
         showList(r.change);
     else
         showState(r.change, r.change.shownAfter, reselect, &r.change);
-    history_->push(new KarvStep(this, what, std::move(r.change), typing));
+    history_->push(new KarvStep(this, what, std::move(r.change), typing, starts));
     boundHistory();
     showHistory();
+    followRecovery();
+    changeDone();
     return r.result;
+}
+
+void View::changeDone()
+{
+    emit karvChanged();
 }
 
 bool View::boxShowsFormat(int b) const
@@ -250,16 +264,18 @@ void View::showState(const karvchange::Change& c, int shown, bool reselect,
     shown = std::min<int>(shown, s_.EntryCount);
     if (reselect || shown != currentPosition()) {
         selectPosition(shown);
-        return;
+    } else if (shown >= 0) {
+        for (int b = 1; b <= s_.BoxCount; ++b) {
+            const QString& value = shown == 0 ? s_.Format(b).FormValue
+                                              : s_.Values(s_.EntryOrder(shown), b);
+            if (Box(b - 1)->Data() != value)
+                fillBox(b - 1, value, true);
+        }
     }
-    if (shown < 0)
-        return;
-    for (int b = 1; b <= s_.BoxCount; ++b) {
-        const QString& value = shown == 0 ? s_.Format(b).FormValue
-                                          : s_.Values(s_.EntryOrder(shown), b);
-        if (Box(b - 1)->Data() != value)
-            fillBox(b - 1, value, true);
-    }
+    // Entries that moved, came or went meet the filter again: the entry shown gives way
+    // where it does not match.
+    if (c.entryCount || !c.entryOrder.empty())
+        applyFilter(true);
 }
 
 void View::adoptFormValue(karvchange::Change& c, int b, const QString& value)
@@ -312,24 +328,37 @@ void View::mUndo_Click()
 {
     if (!canUndo())
         return;
-    const QScopedValueRollback<bool> in(inStep_, true);
-    history_->undo();
-    showHistory();
+    {
+        const QScopedValueRollback<bool> in(inStep_, true);
+        history_->undo();
+        showHistory();
+        followRecovery();
+    }
+    changeDone();
 }
 
 void View::mRedo_Click()
 {
     if (!canRedo())
         return;
-    const QScopedValueRollback<bool> in(inStep_, true);
-    history_->redo();
-    showHistory();
+    {
+        const QScopedValueRollback<bool> in(inStep_, true);
+        history_->redo();
+        showHistory();
+        followRecovery();
+    }
+    changeDone();
 }
 
+// The history starts anew when another karv takes the place of this one.
 void View::clearHistory()
 {
     history_->clear();
+    // clear() leaves an empty stack as it is, also one that a lock password set without a
+    // step marked as not saved: the karv that starts now is the saved one.
+    history_->setClean();
     followHistory();
+    changeDone();
 }
 
 std::size_t View::historyBytes() const
@@ -371,6 +400,7 @@ void View::followHistory()
     if (isWindowModified() != s_.Changed)
         setWindowModified(s_.Changed);
     showHistory();
+    followRecovery();
 }
 
 void View::showHistory()

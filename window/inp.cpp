@@ -17,6 +17,7 @@ Inp::Inp(QWidget* parent)
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label"));
+    label_->setTextFormat(Qt::PlainText);
     label_->setGeometry(twips::toPixels(120, this), twips::toPixels(90, this),
                         twips::toPixels(4455, this), twips::toPixels(255, this));
     label_->hide();
@@ -26,7 +27,8 @@ Inp::Inp(QWidget* parent)
     text_->setAccessibleName(QStringLiteral("Текст"));
     label_->setBuddy(text_);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    // Alt+O, in either layout, confirms as Enter does.
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     ok_->setDefault(true);
     // The text box keeps the focus while the prompt is up; Enter or a click confirms.

@@ -5,6 +5,10 @@
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QHash>
 #include <QHeaderView>
 #include <QMenu>
@@ -136,21 +140,30 @@ QMessageBox::StandardButton scrolledMessage(const QString& title, const QString&
     return chosen;
 }
 
-// The question before overwriting a file changed on disk: buttons that say what they do.
-Prompter::Answer namedChoice(const QString& title, const QString& text, QWidget* parent)
+// A question whose buttons say what they do: the first answers Yes, the second No, the last
+// (also Escape) Cancel; the first is the default, or the last with `cancelIsDefault`.
+Prompter::Answer namedChoice(const QString& title, const QString& text, QWidget* parent,
+                             const QStringList& captions, const QStringList& names,
+                             bool cancelIsDefault = false)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
-    QPushButton* overwrite = box.addButton(QStringLiteral("Перезаписать"), QMessageBox::AcceptRole);
-    overwrite->setObjectName(QStringLiteral("Overwrite"));
-    QPushButton* saveAs = box.addButton(QStringLiteral("Сохранить как"), QMessageBox::ActionRole);
-    saveAs->setObjectName(QStringLiteral("SaveAs"));
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(overwrite);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(captions[0], QMessageBox::AcceptRole);
+    yes->setObjectName(names[0]);
+    QPushButton* no = box.addButton(captions[1], QMessageBox::ActionRole);
+    no->setObjectName(names[1]);
+    QPushButton* cancel = captions.size() > 2
+                              ? box.addButton(captions[2], QMessageBox::RejectRole)
+                              : box.addButton(QMessageBox::Cancel);
+    if (names.size() > 2)
+        cancel->setObjectName(names[2]);
+    // Where Enter pressed in haste would overwrite the other window's file, it cancels.
+    box.setDefaultButton(cancelIsDefault ? cancel : yes);
     box.setEscapeButton(cancel);
     box.exec();
-    if (box.clickedButton() == overwrite)
+    if (box.clickedButton() == yes)
         return Prompter::Answer::Yes;
-    if (box.clickedButton() == saveAs)
+    if (box.clickedButton() == no)
         return Prompter::Answer::No;
     return Prompter::Answer::Cancel;
 }
@@ -161,13 +174,27 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
                                            Buttons buttons)
 {
     if (buttons == Buttons::OverwriteSaveAsCancel)
-        return namedChoice(title, text, parent_);
+        return namedChoice(title, text, parent_,
+                           {QStringLiteral("Перезаписать"), QStringLiteral("Сохранить как")},
+                           {QStringLiteral("Overwrite"), QStringLiteral("SaveAs")}, true);
+    if (buttons == Buttons::RestoreDeleteLater)
+        return namedChoice(title, text, parent_,
+                           {QStringLiteral("Восстановить"), QStringLiteral("Удалить"),
+                            QStringLiteral("Позже")},
+                           {QStringLiteral("Restore"), QStringLiteral("Delete"),
+                            QStringLiteral("Later")});
+    if (buttons == Buttons::ShownAllCancel)
+        return namedChoice(title, text, parent_,
+                           {QStringLiteral("Показанные"), QStringLiteral("Все")},
+                           {QStringLiteral("ShownOnly"), QStringLiteral("AllEntries")});
     QList<QMessageBox::StandardButton> order;
     switch (buttons) {
     case Buttons::Ok: order = {QMessageBox::Ok}; break;
     case Buttons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
     case Buttons::YesNoCancel:
     case Buttons::OverwriteSaveAsCancel:
+    case Buttons::ShownAllCancel:
+    case Buttons::RestoreDeleteLater:
         order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
     }
@@ -176,6 +203,9 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
         chosen = scrolledMessage(title, text, order, parent_);
     } else {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent_);
+        // The text holds names and values of others (a file name, a lock file's user): never
+        // rich text, never a live link.
+        box.setTextFormat(Qt::PlainText);
         for (QMessageBox::StandardButton b : order)
             box.addButton(b);
         box.setDefaultButton(order.first());
@@ -295,4 +325,69 @@ QList<int> QtPrompter::getOrder(const QStringList& headers)
 std::optional<QList<int>> QtPrompter::getFields(const QStringList& headers)
 {
     return order()->GetFields(headers);
+}
+
+// Which entries and how: two groups of choices, the last used ones offered again.
+std::optional<Prompter::PrintChoice> QtPrompter::askPrint(const QString& title, bool entry,
+                                                         bool filtered)
+{
+    static PrintChoice last;
+    QDialog dialog(parent_);
+    dialog.setObjectName(QStringLiteral("PrintChoice"));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* whatBox = new QGroupBox(QStringLiteral("Что"), &dialog);
+    auto* whatLayout = new QVBoxLayout(whatBox);
+    auto* thisEntry = new QRadioButton(QStringLiteral("&Эту запись"), whatBox);
+    thisEntry->setObjectName(QStringLiteral("PrintThisEntry"));
+    thisEntry->setEnabled(entry);
+    auto* shown = new QRadioButton(QStringLiteral("&Показанные фильтром"), whatBox);
+    shown->setObjectName(QStringLiteral("PrintShown"));
+    shown->setEnabled(filtered);
+    auto* all = new QRadioButton(QStringLiteral("&Все записи"), whatBox);
+    all->setObjectName(QStringLiteral("PrintAll"));
+    for (QRadioButton* r : {thisEntry, shown, all})
+        whatLayout->addWidget(r);
+    auto* formBox = new QGroupBox(QStringLiteral("Как"), &dialog);
+    auto* formLayout = new QVBoxLayout(formBox);
+    auto* cards = new QRadioButton(QStringLiteral("&Карточками"), formBox);
+    cards->setObjectName(QStringLiteral("PrintCards"));
+    auto* table = new QRadioButton(QStringLiteral("&Таблицей"), formBox);
+    table->setObjectName(QStringLiteral("PrintTable"));
+    formLayout->addWidget(cards);
+    formLayout->addWidget(table);
+    layout->addWidget(whatBox);
+    layout->addWidget(formBox);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+    QRadioButton* what = last.what == printlayout::What::ThisEntry ? thisEntry
+                         : last.what == printlayout::What::Shown   ? shown
+                                                                   : all;
+    if (!what->isEnabled())
+        what = filtered ? shown : all;
+    what->setChecked(true);
+    (last.form == printlayout::Form::Table ? table : cards)->setChecked(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    last.what = thisEntry->isChecked() ? printlayout::What::ThisEntry
+                : shown->isChecked()   ? printlayout::What::Shown
+                                       : printlayout::What::All;
+    last.form = table->isChecked() ? printlayout::Form::Table : printlayout::Form::Cards;
+    return last;
+}
+
+bool QtPrompter::printPreview(const std::function<void(QPrinter&)>& paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, parent_);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Печать — просмотр"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&paint](QPrinter* p) { paint(*p); });
+    return preview.exec() == QDialog::Accepted;
 }

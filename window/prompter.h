@@ -8,11 +8,15 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+#include "output/printlayout.h"
 
 class QAction;
 class QDrag;
 class QMenu;
+class QPrinter;
 class QWidget;
 class Inp;
 class orderen;
@@ -20,12 +24,17 @@ class orderen;
 class Prompter {
 public:
     // OverwriteSaveAsCancel: "Перезаписать" answers Yes, "Сохранить как" No.
-    enum class Buttons { Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel };
+    // RestoreDeleteLater: "Восстановить" answers Yes, "Удалить" No, "Позже" Cancel.
+    // ShownAllCancel: "Показанные" answers Yes, "Все" No.
+    enum class Buttons {
+        Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel, RestoreDeleteLater, ShownAllCancel
+    };
     enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompter() = default;
 
-    // A message box titled "Ordolin" without an icon; the first button is the default.
+    // A message box titled "Ordolin" without an icon, its text shown as plain text; the first
+    // button is the default, but for OverwriteSaveAsCancel, where it is "Отмена".
     virtual Answer message(const QString& text, Buttons buttons) = 0;
     // The same with a title of its own in place of "Ordolin", for a box that asks.
     virtual Answer titledMessage(const QString& title, const QString& text, Buttons buttons) = 0;
@@ -49,6 +58,17 @@ public:
     // The same dialog in fields mode: the indexes of the chosen lines when it was closed
     // with OK (possibly none), or nothing when it was closed any other way.
     virtual std::optional<QList<int>> getFields(const QStringList& headers) = 0;
+    // What to print or write to PDF: which entries and how laid out; nothing when closed.
+    // `entry`: an entry is shown, so "this entry" can be chosen; `filtered`: the filter
+    // hides some.
+    struct PrintChoice {
+        printlayout::What what = printlayout::What::All;
+        printlayout::Form form = printlayout::Form::Cards;
+    };
+    virtual std::optional<PrintChoice> askPrint(const QString&, bool, bool) { return std::nullopt; }
+    // The print preview of what `paint` draws on the printer; printing from it as the user
+    // chooses there. False when nothing was printed.
+    virtual bool printPreview(const std::function<void(QPrinter&)>&) { return false; }
 };
 
 // The real dialogs, owned by `parent` (the main window).
@@ -68,6 +88,8 @@ public:
     Qt::DropAction drag(QDrag* drag) override;
     QList<int> getOrder(const QStringList& headers) override;
     std::optional<QList<int>> getFields(const QStringList& headers) override;
+    std::optional<PrintChoice> askPrint(const QString& title, bool entry, bool filtered) override;
+    bool printPreview(const std::function<void(QPrinter&)>& paint) override;
 
     // The prompt dialog, created on first use and then kept.
     Inp* inp();

@@ -1,5 +1,7 @@
 #include "window/view.h"
 
+#include "karv/recovery.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include "databox/databox.h"
 #include "databox/lineitems.h"
 #include "databox/twips.h"
+#include "window/entrytable.h"
 #include "window/statusline.h"
 #include "window/starticons.h"
 
@@ -95,9 +98,11 @@ View::View(QWidget* parent)
     buildHistory();
     buildKeys();
     buildEntryTools();
+    buildTable();
     connectBoxes();
     connectLayout();
     connectOutput();
+    buildPrinting();
     // Last of the builders: it marks the letters of every menu item the others made.
     buildAccess();
     applyTabOrder();
@@ -110,6 +115,8 @@ View::View(QWidget* parent)
 // the window.
 View::~View()
 {
+    // The table reads the state, which goes before the window's children do.
+    delete std::exchange(table_, nullptr);
     holdFile(QString());
     QUndoStack* history = std::exchange(history_, nullptr);
     history->disconnect(this);
@@ -290,6 +297,8 @@ void View::buildBoxMenus()
     QMenu* mList = submenu(mBox, "mList", "Список");
     mBox->addMenu(mList);
     item(mList, "mInsert", "Вставить элемент");
+    // The key is the list's edit line's own: the menu names it beside the item.
+    item(mList, "mAddItem", "Новый элемент после текущего\tCtrl+Enter");
     item(mList, "mAddN", "Добавить N элементов");
     item(mList, "mDelItems", "Удалить выделенное");
     item(mList, "mCopyList", "Копировать");
@@ -344,12 +353,17 @@ QAction* View::menuItem(const char* name) const
     return findChild<QAction*>(QString::fromLatin1(name));
 }
 
-// Tab order: the list, the boxes in output order, then the other controls by tab index.
+// Tab order: the filter line, the list, the boxes in output order, then the other controls by
+// tab index.
 // A box takes no focus itself, so its value controls stand in the chain in its place; those
 // its kind hides are passed over by Tab, which keeps the chain right after a retype.
 QList<QWidget*> View::tabChain() const
 {
-    QList<QWidget*> chain{karvList_};
+    // The filter line stands over the list and comes before it.
+    QList<QWidget*> chain;
+    if (filter_)
+        chain << filter_;
+    chain << karvList_;
     for (int k = 1; k <= s_.BoxCount; ++k)
         for (QWidget* inner : Box(s_.OutOrder(k) - 1)->findChildren<QWidget*>(
                  Qt::FindDirectChildrenOnly))

@@ -21,6 +21,7 @@
 #include "window/prompter.h"
 
 class DataBox;
+class EntryTable;
 class FocusMark;
 class Guide;
 class StatusLine;
@@ -43,6 +44,11 @@ struct Change;
 namespace output {
 struct OutputText;
 }
+namespace recovery {
+class Writer;
+struct Found;
+}
+class QTimer;
 
 class View : public QMainWindow {
     Q_OBJECT
@@ -213,6 +219,9 @@ public:
     bool canRedo() const;
     // The history starts anew, the karv as it is counting as saved.
     void clearHistory();
+    // Whether the typing that follows starts a step of its own: typing over a selection
+    // replaces text, which one Ctrl+Z must give back whole.
+    void typingStarts(bool starts) { typingStarts_ = starts; }
 
     // Tells the user, for a few seconds, what a command found or did ("Не найдено: ...").
     void tell(const QString& text);
@@ -220,15 +229,45 @@ public:
     const QString& lastTold() const { return lastTold_; }
 
     // Beside the specified commands: the search in every box (asked, then the next entry
-    // whose values hold the text), F3 repeating the search that ran last, the filter line of
-    // the entry list, ordering the entries by a box, and a new karv from a CSV table.
+    // whose values hold the text), F3 repeating the search that ran last and Shift+F3 counting
+    // for it, the filter line of the entry list (`moveShown`: an entry shown that does not
+    // match gives way to the first that does), ordering the entries by a box, and a new karv
+    // from a CSV table.
     void mFindAll_Click();
     void FindAllNext();
     void searchAgain();
-    void applyFilter();
+    void countAgain();
+    void applyFilter(bool moveShown = false);
     void mSortBy_Click();
     void mImport_Click();
     QLineEdit* Filter() const { return filter_; }
+    // Which list positions the filter of the entry list keeps (index p; index 0, the form
+    // row, always), and whether it is narrowing the list now.
+    std::vector<bool> filterShown() const;
+    bool filterActive() const;
+
+    // The table of the entries, a window of its own beside this one ("Таблица записей", F6),
+    // made on first use and kept for the session.
+    void mTable_Click();
+    EntryTable* entryTable() const { return table_; }
+    // "Посчитать по полю…": the report of any box's values, a list box by its items.
+    void mCountBy_Click();
+    // A list item after the current one, for the next to be typed (Ctrl+Enter in the list's
+    // edit line, and "Новый элемент после текущего" of the list popup on slot MenuBox).
+    void mAddItem_Click();
+    void addItemAfter(int slot);
+
+    // The kind of box b as its control shows it now, a number box as KindNumber.
+    int boxKindShown(int b) const { return boxKind(b); }
+
+signals:
+    // The karv changed: a step was done, undone or redone, or another karv took its place.
+    // The one point a view of the karv beside the window follows.
+    void karvChanged();
+    // List position p is shown now (0: the form row).
+    void positionShown(int p);
+
+public:
     // The status bar with its state fields, and the mark of the focus.
     StatusLine* statusLine() const { return statusLine_; }
     FocusMark* focusMark() const { return focusMark_; }
@@ -243,6 +282,22 @@ public:
     // The guide "Справка".
     void mGuide_Click();
     Guide* guide() const { return guide_; }
+
+    // The work kept aside while the karv has unsaved changes: written to `folder` (empty: none
+    // kept) after a pause in the changes, at the latest `most` ms after the first one unsaved.
+    void keepRecovery(const QString& folder);
+    const QString& recoveryFolder() const { return recoveryFolder_; }
+    // The name of this window's recovery file in the folder, empty while it has none.
+    const QString& recoveryName() const { return recoveryName_; }
+    // The writer, made on first use; tests watch where it writes.
+    recovery::Writer& recoveryWriter();
+    void setRecoveryPauses(int pauseMs, int mostMs);
+    // At start: offers, one after another, what windows that are gone left in the folder.
+    void offerRecovery();
+
+    // Printing and the PDF: "Печать…" and "Экспорт в PDF…".
+    void mPrint_Click();
+    void mPdf_Click();
 
     // The button Enter clicks at the moment: AddKarv, or none while a text box has the focus.
     QPushButton* defaultButton() const { return defaultButton_; }
@@ -317,10 +372,14 @@ private:
     // Before a save to `path`: true when it may go on. A file changed on disk since this window
     // read or wrote it is overwritten only when the user says so; "Сохранить как" runs mSaveAs.
     bool mayOverwrite(const QString& path);
-    // The window now holds the karv file `path` (empty: none): its lock moves with it.
-    void holdFile(const QString& path);
+    // The window now holds the karv file `path` (empty: none): its lock moves with it. With
+    // `takeOver` (the user went on after the warning that another window holds it) the lock
+    // is taken from that window.
+    void holdFile(const QString& path, bool takeOver = false);
     void focusBox(int slot);
     void applyFormat(int b);
+    // The box of number b takes the focus with the text the search in every box found.
+    void showFound(int b);
     bool fillBox(int slot, const QString& value, bool showing = false);
     int matches() const;
     bool itemMatches(int p) const;
@@ -330,6 +389,17 @@ private:
     bool writeOutput(const output::OutputText& out, const QString& notWritten);
 
     void buildEntryTools();
+    // The command "Таблица записей" in the menu "Поиск".
+    void buildTable();
+    // Tells every view of the karv beside the window that it changed.
+    void changeDone();
+    // For a command over the entries while the filter narrows the list: asks whether the
+    // entries shown or all of them are meant. The list positions chosen (every entry without
+    // a filter), or nothing when the question was cancelled.
+    std::optional<std::vector<int>> askShownPositions();
+    // The report of box b over the chosen entries, asked to be saved.
+    void showReport(int b, bool byItems, const std::vector<int>& positions);
+    EntryTable* table_ = nullptr;
     // Box b's kind as its control has it now, a number box as KindNumber.
     int boxKind(int b) const;
     std::vector<int> boxKinds() const;
@@ -357,6 +427,8 @@ private:
     // The karv file as this window last read or wrote it, and the file whose lock it holds.
     std::optional<fileguard::Known> known_;
     QString heldFile_;
+    // The file whose lock another user's lock file kept from this window, told once.
+    QString othersLockTold_;
     // The file whose save was last told that it could keep no backup: told once, not at
     // every save.
     QString backupLossTold_;
@@ -370,6 +442,12 @@ private:
     QString findAllWord_;
     bool lastFindAll_ = false;
     bool filtered_ = false;
+    // Where "Упорядочить по полю…" stood in its open menu, in screen coordinates.
+    std::optional<QPoint> sortItemAt_;
+    QPoint sortPopupAt();
+    // True while a command shows an entry the user asked for (a new one), which the filter
+    // leaves in sight though it does not match.
+    bool keepShown_ = false;
     QString csvName_ = QStringLiteral("*.csv");
 
     QUndoStack* history_ = nullptr;
@@ -379,6 +457,7 @@ private:
     bool inStep_ = false;
     // True while the next step is typing, which merges with the typing before it.
     bool typing_ = false;
+    bool typingStarts_ = false;
     // True while a load or a new karv runs, whose changes are no steps.
     bool quietSteps_ = false;
     // The list position a step shows afterwards, where it is not the one shown before.
@@ -400,4 +479,19 @@ private:
     Guide* guide_ = nullptr;
     // The box popup menus, built on first use.
     bool boxMenusBuilt_ = false;
+
+    // Recovery (recoverycommands.cpp): follows each change; writes, or lets the file go.
+    void followRecovery();
+    void writeRecovery();
+    void dropRecovery();
+    bool restoreRecovery(const recovery::Found& found);
+    void buildPrinting();
+    // Fixes or unfixes without asking for the password.
+    void setFixed(bool fix);
+    QString recoveryFolder_;
+    QString recoveryName_;
+    std::unique_ptr<recovery::Writer> recoveryWriter_;
+    QTimer* recoveryPause_ = nullptr;
+    QTimer* recoveryMost_ = nullptr;
+    QString pdfName_ = QStringLiteral("*.pdf");
 };

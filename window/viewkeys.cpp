@@ -1,9 +1,13 @@
 #include "window/viewkeys.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -37,6 +41,25 @@ bool isEntryKey(const QKeyEvent* e)
     default:
         return false;
     }
+}
+
+// A key that replaces the selected text of an edit line or text area: a character typed,
+// or the selection deleted.
+bool replacesSelection(const QWidget* target, const QKeyEvent* e)
+{
+    bool selected = false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(target))
+        selected = line->hasSelectedText() && !line->isReadOnly();
+    else if (const auto* area = qobject_cast<const QPlainTextEdit*>(target))
+        selected = area->textCursor().hasSelection() && !area->isReadOnly();
+    if (!selected)
+        return false;
+    const Qt::KeyboardModifiers mods = modifiersOf(e) & ~Qt::ShiftModifier;
+    if (mods != Qt::NoModifier)
+        return e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut);
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
+        return true;
+    return !e->text().isEmpty() && e->text().at(0).isPrint();
 }
 
 bool isArrow(int key)
@@ -87,8 +110,11 @@ bool ViewKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (type == QEvent::KeyPress && (qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w)))
         return menuLetter(w, static_cast<QKeyEvent*>(event));
-    if (!belongs(w))
+    if (!belongs(w)) {
+        if (type == QEvent::KeyPress && asksFor(w))
+            return dialogLetter(w, static_cast<QKeyEvent*>(event));
         return false;
+    }
     if (type == QEvent::ContextMenu) {
         const auto* menu = static_cast<QContextMenuEvent*>(event);
         const int slot = boxOf(w);
@@ -113,6 +139,8 @@ bool ViewKeys::keyPress(QWidget* target, QKeyEvent* event)
     const Qt::KeyboardModifiers mods = modifiersOf(event);
     const int key = event->key();
     const int slot = boxOf(target);
+    if (slot >= 0)
+        view_->typingStarts(replacesSelection(target, event));
     const bool menuKey = key == Qt::Key_Menu && mods == Qt::NoModifier;
     if (key != Qt::Key_Menu)
         menuKeyTaken_ = false;
@@ -151,6 +179,8 @@ bool ViewKeys::keyPress(QWidget* target, QKeyEvent* event)
         view_->nudgeBox(slot, dx, dy);
         return true;
     }
+    if (ctrlByPlace(target, event))
+        return true;
     const QString text = event->text();
     if (alt && !text.isEmpty() && text.at(0).isPrint()) {
         const QChar russian = keyplace::russianOnKey(text.at(0));
@@ -181,6 +211,78 @@ bool ViewKeys::altLetter(QChar russian)
             l->buddy()->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
+    return false;
+}
+
+// A layout without Latin letters gives Ctrl and a Cyrillic letter, which no shortcut of the
+// window matches (a Latin layout beside it would have let Qt find one). The shortcut of the
+// Latin letter on the same key runs instead; a key that is no shortcut of the window goes to
+// the control as that Latin key, so Ctrl+A, Ctrl+C and Ctrl+V work there too.
+bool ViewKeys::ctrlByPlace(QWidget* target, QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = modifiersOf(event);
+    if (!(mods & Qt::ControlModifier) || (mods & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const int key = event->key();
+    if (key < 0x400 || key > 0x4ff)
+        return false;
+    const QChar latin = keyplace::latinOnKey(QChar(char16_t(key)).toUpper());
+    if (latin.isNull() || !latin.isLetter())
+        return false;
+    const auto latinKey = Qt::Key(latin.toUpper().unicode());
+    const QKeySequence same(QKeyCombination(mods, latinKey));
+    for (QAction* a : view_->findChildren<QAction*>())
+        if (a->shortcuts().contains(same)) {
+            // A shortcut whose command cannot run now takes the key and does nothing, as Qt's do.
+            if (a->isEnabled())
+                a->trigger();
+            return true;
+        }
+    QKeyEvent latinPress(QEvent::KeyPress, latinKey, event->modifiers(), event->nativeScanCode(),
+                         event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
+                         event->isAutoRepeat(), event->count());
+    QCoreApplication::sendEvent(target, &latinPress);
+    return true;
+}
+
+// The dialogs and message boxes the window opens.
+bool ViewKeys::asksFor(const QWidget* w) const
+{
+    const QWidget* top = w ? w->window() : nullptr;
+    return top && top != view_ && top->isModal() && top->parentWidget()
+           && top->parentWidget()->window() == view_;
+}
+
+// Alt and a letter in a dialog of the window: a button or label marked with that letter, or
+// with the letter of the same key in the other layout (Alt+Y for «&Нет» in a Latin layout,
+// Alt+Щ for «&OK» in the Russian one). Where Qt found the letter itself, no key comes here.
+bool ViewKeys::dialogLetter(QWidget* w, QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = modifiersOf(event);
+    const QString text = event->text();
+    if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier))
+        || text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    const QChar typed = text.at(0).toLower();
+    QChar other = keyplace::russianOnKey(typed);
+    if (other.isNull())
+        other = keyplace::latinOnKey(typed);
+    if (other.isNull())
+        return false;
+    QWidget* top = w->window();
+    for (const QChar letter : {typed, other}) {
+        for (auto* b : top->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && keyplace::mnemonicOf(b->text()) == letter) {
+                b->animateClick();
+                return true;
+            }
+        for (auto* l : top->findChildren<QLabel*>())
+            if (l->isVisible() && l->buddy() && l->buddy()->isEnabled()
+                && keyplace::mnemonicOf(l->text()) == letter) {
+                l->buddy()->setFocus(Qt::ShortcutFocusReason);
+                return true;
+            }
+    }
     return false;
 }
 

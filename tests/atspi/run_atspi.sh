@@ -14,6 +14,8 @@ cleanup() {
 trap cleanup EXIT
 
 export XDG_RUNTIME_DIR=$tmp/runtime
+# The work the program keeps aside stays with the run, too.
+export XDG_STATE_HOME=$tmp/state
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The server takes a free display number itself and tells it.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &

@@ -12,7 +12,7 @@ import time
 
 import pyatspi
 
-from walk import application, expect, finish, nodes, showing
+from walk import application, expect, finish, frames, nodes, showing
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -21,18 +21,42 @@ def click(node):
     e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(['xdotool', 'mousemove', str(e.x + e.width // 2), str(e.y + e.height // 2),
                     'click', '1'], check=False)
-    time.sleep(0.5)
+
+
+def until(found, seconds):
+    """What `found` gives once it gives something, polled until `seconds` have passed."""
+    end = time.time() + seconds
+    while True:
+        hit = found()
+        if hit or time.time() > end:
+            return hit
+        time.sleep(0.05)
 
 
 def shown_item(app, name, seconds):
-    end = time.time() + seconds
-    while True:
+    def hit():
         hits = [n for n in nodes(app, stop=('list', 'table', 'tree', 'tree table', 'list box'))
-                if n.getRoleName() == 'menu item' and n.name == name
-                and showing(n)]
-        if hits or time.time() > end:
-            return hits[0] if hits else None
-        time.sleep(0.2)
+                if n.getRoleName() == 'menu item' and n.name == name and showing(n)]
+        return hits[0] if hits else None
+    return until(hit, seconds)
+
+
+def file_name_line(app):
+    """The focused edit line of the shown file dialog, once the dialog has taken the keys."""
+    for frame in frames(app):
+        if frame.getRoleName() not in ('dialog', 'file chooser') or not showing(frame):
+            continue
+        for n in nodes(frame, stop=('list', 'table', 'tree', 'tree table', 'list box')):
+            try:
+                if n.getRoleName() == 'text' and n.getState().contains(pyatspi.STATE_FOCUSED):
+                    return n
+            except Exception:
+                pass
+    return None
+
+
+def dialog_shown(app):
+    return any(f.getRoleName() in ('dialog', 'file chooser') and showing(f) for f in frames(app))
 
 
 def menu(app, top, item):
@@ -47,20 +71,23 @@ def menu(app, top, item):
             click(found)
             return
         subprocess.run(['xdotool', 'key', 'Escape'], check=False)
-        time.sleep(0.3)
     raise SystemExit('no menu item %s > %s' % (top, item))
 
 
 def save_as(app, path):
-    """Карв > Сохранить как, the path typed into the file dialog; waits for the file."""
+    """Карв > Сохранить как; the path put into the dialog's focused edit line, as read back
+    from the bus, then Return; waits for the file and for the dialog to close."""
     menu(app, 'Карв', 'Сохранить как')
-    time.sleep(0.8)
-    subprocess.run(['xdotool', 'key', 'ctrl+a'], check=False)
-    subprocess.run(['xdotool', 'type', '--delay', '10', path], check=False)
+    line = until(lambda: file_name_line(app), 20)
+    if line is None:
+        raise SystemExit('the save dialog did not take the keys')
+    line.queryEditableText().setTextContents(path)
+    typed = until(lambda: line.queryText().getText(0, -1) == path, 5)
+    if not typed:
+        raise SystemExit('the save dialog holds %r, not the path'
+                         % line.queryText().getText(0, -1))
     subprocess.run(['xdotool', 'key', 'Return'], check=False)
-    end = time.time() + 10
-    while not os.path.exists(path) and time.time() < end:
-        time.sleep(0.1)
+    until(lambda: os.path.exists(path) and not dialog_shown(app), 20)
 
 
 def number(line):
@@ -84,12 +111,26 @@ def start(folder, *args):
     if app is None:
         proc.kill()
         raise SystemExit('the window did not reach the accessibility bus')
-    time.sleep(0.5)
+    # The window manager has framed the window once it has set the frame's extents on it.
+    if not until(lambda: framed(proc.pid), 20):
+        proc.kill()
+        raise SystemExit('the window manager did not frame the window')
     return proc, app
 
 
-if shutil.which('openbox') is None or shutil.which('xdotool') is None:
-    print('FAIL openbox and xdotool are needed (scripts/setup.sh installs them)')
+def framed(pid):
+    found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--pid', str(pid)],
+                           capture_output=True, text=True, check=False).stdout.split()
+    for window in found:
+        extents = subprocess.run(['xprop', '-id', window, '_NET_FRAME_EXTENTS'],
+                                 capture_output=True, text=True, check=False).stdout
+        if '=' in extents:
+            return True
+    return False
+
+
+if any(shutil.which(tool) is None for tool in ('openbox', 'xdotool', 'xprop')):
+    print('FAIL openbox, xdotool and xprop are needed (scripts/setup.sh installs them)')
     sys.exit(1)
 wm = subprocess.Popen(['openbox'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 time.sleep(0.5)

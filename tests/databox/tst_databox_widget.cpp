@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QWindow>
 
 using namespace boxtest;
@@ -36,7 +37,10 @@ private slots:
     void doubleClickEndsWithoutASecondClick();
     void everyButtonIsReportedOnce_data();
     void everyButtonIsReportedOnce();
+    void clickIntoTheTextAreaSelectsAll_data();
     void clickIntoTheTextAreaSelectsAll();
+    void focusComingBackKeepsTheCaret_data();
+    void focusComingBackKeepsTheCaret();
     void lockedMakesTextsReadOnly();
     void lockedLooksAndReadsReadOnly_data();
     void lockedLooksAndReadsReadOnly();
@@ -351,15 +355,92 @@ void TestBoxInput::everyButtonIsReportedOnce()
     QCOMPARE(where, twips);
 }
 
+// The click that brings the focus selects the whole text; a click into the box that has the
+// focus already places the caret, so typing there adds to the text and replaces nothing.
+void TestBoxInput::clickIntoTheTextAreaSelectsAll_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("text") << int(KindText);
+    QTest::newRow("phrase") << int(KindPhrase);
+}
+
 void TestBoxInput::clickIntoTheTextAreaSelectsAll()
 {
+    QFETCH(int, kind);
     Shown s;
-    s.box->ChangeAll(KindText, "Текст", "hello world", 1);
-    auto* tex = s.inner<QPlainTextEdit>("Tex");
-    for (int i = 0; i < 2; ++i) {
-        QTest::mouseClick(tex->viewport(), Qt::LeftButton, {}, QPoint(10 + 20 * i, 5));
-        QCOMPARE(tex->textCursor().selectedText(), QString("hello world"));
-        QCOMPARE(s.window.focusWidget(), tex);
+    s.box->ChangeAll(kind, "Текст", "hello world", 1);
+    QWidget* control = kind == KindText ? static_cast<QWidget*>(s.inner<QPlainTextEdit>("Tex"))
+                                        : static_cast<QWidget*>(s.inner<QLineEdit>("Fras"));
+    QWidget* surface = kind == KindText ? s.inner<QPlainTextEdit>("Tex")->viewport() : control;
+    auto selected = [&] {
+        return kind == KindText ? s.inner<QPlainTextEdit>("Tex")->textCursor().selectedText()
+                                : s.inner<QLineEdit>("Fras")->selectedText();
+    };
+    auto caret = [&] {
+        return kind == KindText ? s.inner<QPlainTextEdit>("Tex")->textCursor().position()
+                                : s.inner<QLineEdit>("Fras")->cursorPosition();
+    };
+    for (int round = 0; round < 2; ++round) {
+        s.focusElsewhere();
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 5));
+        QCOMPARE(s.window.focusWidget(), control);
+        QCOMPARE(selected(), QString("hello world"));
+        // Now at the end of the text: the caret goes there and nothing is selected.
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() - 30, 5));
+        QCOMPARE(selected(), QString());
+        QCOMPARE(caret(), 11);
+        QTest::keyClicks(control, "!");
+        QCOMPARE(s.box->Data(), QString("hello world!"));
+        s.box->setData("hello world");
+    }
+}
+
+// The focus back from a popup menu or from another window finds the caret where it was;
+// Tab selects the whole text.
+void TestBoxInput::focusComingBackKeepsTheCaret_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("kept");
+    for (int kind : {int(KindPhrase), int(KindText)}) {
+        const char* name = kind == KindText ? "text" : "phrase";
+        QTest::addRow("%s, popup", name) << kind << int(Qt::PopupFocusReason) << true;
+        QTest::addRow("%s, another window", name) << kind << int(Qt::ActiveWindowFocusReason) << true;
+        QTest::addRow("%s, Tab", name) << kind << int(Qt::TabFocusReason) << false;
+    }
+}
+
+void TestBoxInput::focusComingBackKeepsTheCaret()
+{
+    QFETCH(int, kind);
+    QFETCH(int, reason);
+    QFETCH(bool, kept);
+    Shown s;
+    s.box->ChangeAll(kind, "Текст", "hello world", 1);
+    QWidget* control = kind == KindText ? static_cast<QWidget*>(s.inner<QPlainTextEdit>("Tex"))
+                                        : static_cast<QWidget*>(s.inner<QLineEdit>("Fras"));
+    control->setFocus(Qt::TabFocusReason);
+    if (kind == KindText) {
+        QTextCursor c = s.inner<QPlainTextEdit>("Tex")->textCursor();
+        c.setPosition(5);
+        s.inner<QPlainTextEdit>("Tex")->setTextCursor(c);
+    } else {
+        s.inner<QLineEdit>("Fras")->setCursorPosition(5);
+    }
+    const auto why = static_cast<Qt::FocusReason>(reason);
+    QFocusEvent out(QEvent::FocusOut, why);
+    QApplication::sendEvent(control, &out);
+    QFocusEvent in(QEvent::FocusIn, why);
+    QApplication::sendEvent(control, &in);
+    const QString selected = kind == KindText ? s.inner<QPlainTextEdit>("Tex")->textCursor().selectedText()
+                                              : s.inner<QLineEdit>("Fras")->selectedText();
+    const int caret = kind == KindText ? s.inner<QPlainTextEdit>("Tex")->textCursor().position()
+                                       : s.inner<QLineEdit>("Fras")->cursorPosition();
+    if (kept) {
+        QCOMPARE(selected, QString());
+        QCOMPARE(caret, 5);
+    } else {
+        QCOMPARE(selected, QString("hello world"));
     }
 }
 

@@ -39,6 +39,11 @@ void TestKeyPlace::russianOnKey()
     QFETCH(QChar, latin);
     QFETCH(QChar, russian);
     QCOMPARE(keyplace::russianOnKey(latin), russian);
+    // And back, as Ctrl shortcuts are found under a Russian layout alone.
+    if (!russian.isNull())
+        QCOMPARE(keyplace::latinOnKey(russian), latin);
+    QCOMPARE(keyplace::latinOnKey(QChar(u'z')), QChar());
+    QCOMPARE(keyplace::latinOnKey(QChar(u'Я')), QChar(u'Z'));
 }
 
 void TestKeyPlace::mnemonics_data()

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "databox/picturefile.h"
 #include "support/rawkarv.h"
@@ -51,6 +54,9 @@ private slots:
     void valueAndNames();
     void filterListsWhatIsRead();
     void renamePlan();
+    void openingTakesOnlyABoundedRegularFile_data();
+    void openingTakesOnlyABoundedRegularFile();
+    void shownPartAndItsCost();
 };
 
 void TestPictureFile::resolveLooksInTheStartFolderFirst_data()
@@ -254,6 +260,80 @@ void TestPictureFile::renamePlan()
     QVERIFY(folderRenames(folders, QStringLiteral("Old"), QStringLiteral("..")).moves.isEmpty());
     QVERIFY(folderRenames(folders, QString(), QStringLiteral("Другое")).moves.isEmpty());
     QVERIFY(folderRenames(folders, QStringLiteral("."), QStringLiteral("Другое")).moves.isEmpty());
+}
+
+void TestPictureFile::openingTakesOnlyABoundedRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("a picture file") << "file" << int(Refusal::None);
+    QTest::newRow("a link to one") << "link" << int(Refusal::None);
+    QTest::newRow("at the bound") << "bound" << int(Refusal::None);
+    QTest::newRow("a FIFO, no writer") << "fifo" << int(Refusal::NotAFile);
+    QTest::newRow("a folder") << "folder" << int(Refusal::NotAFile);
+    QTest::newRow("a device") << "device" << int(Refusal::NotAFile);
+    QTest::newRow("a sparse file of 2 GB") << "sparse" << int(Refusal::FileTooLarge);
+    QTest::newRow("one byte past the bound") << "past" << int(Refusal::FileTooLarge);
+    QTest::newRow("gone") << "gone" << int(Refusal::CannotOpen);
+}
+
+// What a picture box opens: a regular file of at most MaxFileBytes. A FIFO (with no writer,
+// an open without O_NONBLOCK would wait for good) or a device is refused at once.
+void TestPictureFile::openingTakesOnlyABoundedRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cat.png"));
+    const QByteArray native = QFile::encodeName(path);
+    const auto sized = [&](qint64 size) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT, 0644);
+        const bool ok = fd >= 0 && ::ftruncate(fd, size) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    };
+    QString opened = path;
+    if (kind == "file") {
+        QVERIFY(Folders::put(path, "\x89PNG"));
+    } else if (kind == "link") {
+        QVERIFY(Folders::put(dir.filePath(QStringLiteral("real.png")), "\x89PNG"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("real.png")), path));
+    } else if (kind == "bound") {
+        QVERIFY(sized(MaxFileBytes));
+    } else if (kind == "past") {
+        QVERIFY(sized(MaxFileBytes + 1));
+    } else if (kind == "sparse") {
+        QVERIFY(sized(2LL << 30));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cat.png")));
+    } else if (kind == "device") {
+        opened = QStringLiteral("/dev/zero");
+    }
+    const Opened o = openPicture(opened);
+    QCOMPARE(int(o.refusal), refusal);
+    QCOMPARE(o.fd >= 0, refusal == int(Refusal::None));
+    if (o.fd >= 0) {
+        QVERIFY(!o.identity.isEmpty());
+        QVERIFY(!(::fcntl(o.fd, F_GETFL) & O_NONBLOCK));
+        ::close(o.fd);
+    }
+}
+
+void TestPictureFile::shownPartAndItsCost()
+{
+    QCOMPARE(shownPart(QSize(5600, 5600), QSize(2184, 2184)), QRect(0, 0, 2184, 2184));
+    QCOMPARE(shownPart(QSize(40, 30), QSize(2184, 2184)), QRect(0, 0, 40, 30));
+    QCOMPARE(shownPart(QSize(400, 30), QSize(53, 40)), QRect(0, 0, 53, 30));
+    QCOMPARE(decodedBytes(QSize(5600, 5600)), qint64(125440000));
+    QCOMPARE(decodedBytes(QSize(65535, 65535)), qint64(65535) * 65535 * 4);
+    QCOMPARE(decodedBytes(QSize()), qint64(0));
+    QCOMPARE(refusalDescription(QStringLiteral(".\\K\\big.png"), Refusal::TooLarge),
+             QStringLiteral("Картинка «big.png» не показана: в памяти она заняла бы больше 256 МБ"));
+    QCOMPARE(refusalDescription(QStringLiteral(".\\K\\big.xpm"), Refusal::FileTooLarge),
+             QStringLiteral("Файл «big.xpm» не показан: он больше 64 МБ"));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)

@@ -24,8 +24,11 @@ using Rows = QList<QStringList>;
 csvimport::Table table(const QByteArray& bytes, csvimport::Encoding e = csvimport::Encoding::Detect)
 {
     auto read = csvimport::readTable(bytes, e);
-    if (auto* error = std::get_if<QString>(&read))
-        qWarning("refused: %s", qPrintable(*error));
+    // A refusal fails the test here and leaves an empty table, instead of ending the program.
+    if (auto* error = std::get_if<QString>(&read)) {
+        QTest::qFail(qPrintable(QStringLiteral("refused: ") + *error), __FILE__, __LINE__);
+        return {};
+    }
     return std::get<csvimport::Table>(read);
 }
 
@@ -118,8 +121,8 @@ void TestCsvImport::encodingChosen()
     csvimport::Encoding used = csvimport::Encoding::Detect;
     QCOMPARE(csvimport::decode(bytes, csvimport::Encoding::Detect, &used), QStringLiteral("Имя\r\nЁж\r\n"));
     QCOMPARE(used, csvimport::Encoding::Utf8);
-    QCOMPARE(table(bytes, csvimport::Encoding::Cp1251).columns.front().header,
-             textborder::fromCp1251(QByteArray("\xD0\x98\xD0\xBC\xD1\x8F")));
+    QCOMPARE(table(utf8("Ёж\r\n"), csvimport::Encoding::Cp1251).columns.front().header,
+             textborder::fromCp1251(QByteArray("\xD0\x81\xD0\xB6")));
     const QByteArray ansi = cp1251("Имя\r\nЁж\r\n");
     csvimport::decode(ansi, csvimport::Encoding::Detect, &used);
     QCOMPARE(used, csvimport::Encoding::Cp1251);
@@ -129,13 +132,16 @@ void TestCsvImport::encodingChosen()
 void TestCsvImport::columnKinds()
 {
     const csvimport::Table t = table(utf8(
-        "Название,Год,Цена,Отзыв,Большое,Пусто,Минус\r\n"
-        "А,1869,10.5,\"две\nстроки\",40000,,-32768\r\n"
-        "Б,,7,одна,1,,32767\r\n"
-        "В,2001,3,одна,2,,0\r\n"));
+        "Название,Год,Цена,Отзыв,Большое,Пусто,Минус,Шифр\r\n"
+        "А,1869,10.5,\"две\nстроки\",40000,,-32768,0001869\r\n"
+        "Б,,7,одна,1,,32767,0000042\r\n"
+        "В,2001,3,одна,2,,0,0012345\r\n"));
+    // A zero-padded code of seven digits is no number of a number box (-32768 to 32767, at
+    // most six characters), though its value would fit: it stays a phrase, its zeros kept.
     QCOMPARE(kinds(t), (QList<int>{karv::KindPhrase, karv::KindNumber, karv::KindPhrase,
                                     karv::KindText, karv::KindPhrase, karv::KindPhrase,
-                                    karv::KindNumber}));
+                                    karv::KindNumber, karv::KindPhrase}));
+    QCOMPARE(t.rows.value(0).value(7), QStringLiteral("0001869"));
 }
 
 void TestCsvImport::refusals_data()
@@ -153,9 +159,9 @@ void TestCsvImport::refusals_data()
     for (int r = 1; r <= 501; ++r)
         tall += "x\r\n";
 
-    QTest::newRow("50 columns") << wide << D << "в таблице 50 столбцов, а полей в карве не больше 49";
+    QTest::newRow("50 columns") << wide << D << "в таблице больше 49 столбцов, а полей в карве не больше 49";
     QTest::newRow("501 rows") << tall << D
-                              << "в таблице 501 строк с записями, а записей в карве не больше 500";
+                              << "в таблице больше 500 строк с записями, а записей в карве не больше 500";
     QTest::newRow("empty header") << utf8("Автор,,Год\r\n1,2,3\r\n") << D
                                   << "у столбца 2 нет заглавия в первой строке";
     QTest::newRow("blank header") << utf8("Автор,  \r\n1,2\r\n") << D
@@ -165,7 +171,8 @@ void TestCsvImport::refusals_data()
     QTest::newRow("short row") << utf8("a,b,c\r\n1,2,3\r\n4,5\r\n") << D
                                << "в строке 3 полей 2, а столбцов в заглавии 3";
     QTest::newRow("long row, line counted past a quoted break")
-        << utf8("a,b\r\n\"1\n1\",2\r\n4,5,6\r\n") << D << "в строке 4 полей 3, а столбцов в заглавии 2";
+        << utf8("a,b\r\n\"1\n1\",2\r\n4,5,6\r\n") << D
+        << "в строке 4 полей больше, чем столбцов в заглавии (2)";
     QTest::newRow("a character Windows-1251 lacks")
         << utf8("Автор,Название\r\nAuthor,Łódź\r\n") << D
         << "в строке 2, столбце «Название» знак «Ł», которого карв не хранит (текст карва — в "
@@ -184,7 +191,22 @@ void TestCsvImport::refusals_data()
     QTest::newRow("empty file") << QByteArray() << D << "в файле нет ни одной строки";
     QTest::newRow("blank lines only") << QByteArray("\r\n\r\n") << D << "в файле нет ни одной строки";
     QTest::newRow("UTF-8 chosen for Windows-1251 bytes")
-        << cp1251("Имя\r\nЁж\r\n") << int(csvimport::Encoding::Utf8) << "файл не в кодировке UTF-8";
+        << cp1251("Имя\r\nЁж\r\n") << int(csvimport::Encoding::Utf8)
+        << "в заглавии столбца 1 байт 0xc8, которого нет в кодировке UTF-8";
+    QTest::newRow("UTF-8 chosen, a Windows-1251 value")
+        << utf8("Имя,Город\r\nОля,Тверь\r\n") + cp1251("Петя,Тула\r\n") << int(csvimport::Encoding::Utf8)
+        << "в строке 3, столбце «Имя» байт 0xcf, которого нет в кодировке UTF-8";
+    QTest::newRow("Windows-1251 chosen, the byte it lacks")
+        << QByteArray("a\r\nx\x98y\r\n") << int(csvimport::Encoding::Cp1251)
+        << "в строке 2, столбце «a» байт 0x98, которого нет в кодировке Windows-1251";
+    QTest::newRow("the control code Windows-1251 keeps for 0x98, from UTF-8")
+        << utf8("a\r\nx\xC2\x98y\r\n") << D
+        << "в строке 2, столбце «a» знак с кодом 152, которого карв не хранит (текст карва — в "
+           "кодировке Windows-1251)";
+    QTest::newRow("Windows-1251 chosen for UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBF") + utf8("Название\r\nЩи\r\n") << int(csvimport::Encoding::Cp1251)
+        << "файл начинается меткой кодировки UTF-8 (BOM), а названа кодировка Windows-1251; "
+           "назовите utf-8 или не называйте кодировку";
 }
 
 void TestCsvImport::refusals()

@@ -108,6 +108,21 @@ void TestEntrySort::order_data()
     QTest::newRow("ties stable descending")
         << int(karv::KindPhrase) << QStringList{"Б", "а", "б", "А", "б"} << true
         << QStringList{"1", "3", "5", "2", "4"};
+    // Past the few elements that any sort orders by insertion, where only a stable sort keeps
+    // the karv's order of equal values.
+    {
+        const QStringList cycle{"в", "а", "б"};
+        QStringList many;
+        QStringList byValue[3];
+        for (int p = 1; p <= 90; ++p) {
+            many << cycle.at((p - 1) % 3);
+            byValue[(p - 1) % 3] << QString::number(p);
+        }
+        QTest::newRow("ties stable among many") << int(karv::KindPhrase) << many << false
+                                                << byValue[1] + byValue[2] + byValue[0];
+        QTest::newRow("ties stable among many, descending")
+            << int(karv::KindPhrase) << many << true << byValue[0] + byValue[2] + byValue[1];
+    }
     QTest::newRow("list by its items")
         << int(karv::KindList)
         << QStringList{Sep + QStringLiteral("проза") + Sep + QStringLiteral("драма"),

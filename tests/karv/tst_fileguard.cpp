@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +51,63 @@ QByteArray thisHost()
     return host;
 }
 
+// A child process that takes the lock on `file` with the program's own code, then either
+// lives until the test ends it or ends at once (and, not reaped, stays a zombie).
+struct LockingChild {
+    pid_t pid = -1;
+    LockingChild(const QString& file, bool live)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const char taken = fileguard::takeLock(file) ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t n = ::write(fds[1], &taken, 1);
+            if (live)
+                ::pause();
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        char taken = 0;
+        if (::read(fds[0], &taken, 1) != 1 || taken != 'y')
+            pid = -1;
+        ::close(fds[0]);
+        // A child that ends is waited for without being reaped: a zombie.
+        siginfo_t info {};
+        if (!live && pid > 0)
+            ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+    }
+    ~LockingChild()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+constexpr uid_t User = 4242;
+constexpr uid_t OtherUser = 4343;
+
+// Runs `body` in a child process as User; its result, or nothing when the test is not root.
+std::optional<bool> asUser(const std::function<bool()>& body)
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {User};
+        const bool ok = ::setgroups(1, groups) == 0 && ::setresgid(User, User, User) == 0
+                        && ::setresuid(User, User, User) == 0 && body();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 class TestFileGuard : public QObject {
@@ -56,6 +117,9 @@ private slots:
     void lockTellsASecondWindow_data();
     void lockTellsASecondWindow();
     void ownLockIsTakenAndReleased();
+    void lockOfAnotherProcess_data();
+    void lockOfAnotherProcess();
+    void othersLockFileIsNoSilentStop();
 };
 
 // The file as the window wrote it is no change; another write is, also one of the same size;
@@ -171,6 +235,73 @@ void TestFileGuard::ownLockIsTakenAndReleased()
     QVERIFY(!QFile::exists(lock));
     // A folder that takes no file: no lock, and nothing stops.
     QVERIFY(!fileguard::takeLock(dir.filePath(QStringLiteral("no folder/k.karv"))));
+}
+
+void TestFileGuard::lockOfAnotherProcess_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("alive") << true << true;
+    QTest::newRow("ended, not reaped (a zombie)") << false << false;
+}
+
+// Another process takes the lock with the program's own code: it holds the karv while it
+// lives, and no longer once it has ended, though its parent has not reaped it yet.
+void TestFileGuard::lockOfAnotherProcess()
+{
+    QFETCH(bool, live);
+    QFETCH(bool, held);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("k.karv"));
+    put(file, "karv");
+    const LockingChild child(file, live);
+    QVERIFY(child.pid > 0);
+    const std::optional<fileguard::Holder> holder = fileguard::lockHolder(file);
+    QCOMPARE(holder.has_value(), held);
+    if (!held)
+        return;
+    QCOMPARE(holder->pid, qint64(child.pid));
+    QVERIFY(holder->started > 0);
+    // The same number with another start time is a later process: the lock is stale.
+    QFile lock(fileguard::lockName(file));
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = lock.readAll().split('\n');
+    lock.close();
+    QVERIFY(lines.size() > 4);
+    lines[4] = QByteArray::number(holder->started + 1);
+    put(lock.fileName(), lines.join('\n'));
+    QVERIFY(!fileguard::lockHolder(file));
+}
+
+// In a folder others can write, with the sticky bit, another user's lock file cannot be
+// replaced: taking the lock says whose file is in the way, and releasing leaves it.
+void TestFileGuard::othersLockFileIsNoSilentStop()
+{
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 01777);
+    const QString file = dir.filePath(QStringLiteral("k.karv"));
+    put(file, "karv");
+    const QString lock = fileguard::lockName(file);
+    put(lock, lockText(endedProcess(), thisHost()));
+    ::chown(QFile::encodeName(lock).constData(), OtherUser, OtherUser);
+    const std::optional<bool> ok = asUser([&] {
+        const fileguard::Taken taken = fileguard::takeLock(file);
+        fileguard::releaseLock(file);
+        return !taken && taken.othersFile == QStringLiteral("4343") && QFile::exists(lock)
+               && fileguard::othersLockOwner(file) == QStringLiteral("4343");
+    });
+    if (!ok)
+        QSKIP("the test cannot run a process as another user here (not root)");
+    QVERIFY(*ok);
+    QCOMPARE(fileguard::othersLockMessage(QStringLiteral("k.karv"), QStringLiteral("boris")),
+             QStringLiteral("Рядом с карвом «k.karv» лежит файл блокировки пользователя boris, и "
+                            "заменить его нельзя. Другие окна не узнают, что карв открыт здесь: "
+                            "сохраняя его в двух окнах, одно запишет поверх другого."));
+    // A user's own lock file there is replaced as before.
+    ::chown(QFile::encodeName(lock).constData(), User, User);
+    QVERIFY(*asUser([&] {
+        return fileguard::othersLockOwner(file).isEmpty() && bool(fileguard::takeLock(file));
+    }));
 }
 
 QTEST_APPLESS_MAIN(TestFileGuard)

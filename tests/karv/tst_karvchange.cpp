@@ -115,6 +115,16 @@ void TestKarvChange::undoRedoEveryCommand_data()
         [](KarvState& s) { return layout::removeBox(s, 1).has_value(); }, 12);
     row("output order",
         [](KarvState& s) { return layout::applyOrder(s, {2, 0, 1}); }, 0);
+    // The card's size alone, as the window reads it back before a save.
+    row("card size", [](KarvState& s) {
+        s.FormWidth = 9600;
+        s.FormHeight = 7200;
+        return true;
+    }, 0);
+    row("card width with a box", [](KarvState& s) {
+        s.FormWidth = 12000;
+        return layout::placeBox(s, 2, 10000, 900);
+    }, 0);
 }
 
 void TestKarvChange::undoRedoEveryCommand()

@@ -13,6 +13,7 @@
 #include "window/view.h"
 #include "layout/boxrules.h"
 #include "layout/orderen.h"
+#include "support/caption.h"
 #include "support/layoutfixture.h"
 
 namespace {
@@ -71,9 +72,9 @@ void TestOrderen::controls()
     QCOMPARE(dialog.objectName(), QStringLiteral("orderen"));
     for (const char* name : {"oList", "mList", "LiftLow(0)", "LiftLow(1)", "Ok"})
         QVERIFY2(dialog.findChild<QWidget*>(name), name);
-    QCOMPARE(dialog.LiftLow(0)->text(), QStringLiteral("^ Вверх"));
-    QCOMPARE(dialog.LiftLow(1)->text(), QStringLiteral("v Вниз"));
-    QCOMPARE(dialog.Ok()->text(), QStringLiteral("OK"));
+    QCOMPARE(viewtest::shown(dialog.LiftLow(0)->text()), QStringLiteral("^ Вверх"));
+    QCOMPARE(viewtest::shown(dialog.LiftLow(1)->text()), QStringLiteral("v Вниз"));
+    QCOMPARE(viewtest::shown(dialog.Ok()->text()), QStringLiteral("OK"));
     QVERIFY(!dialog.Accepted());
     QVERIFY(dialog.windowTitle() != QStringLiteral("Form1"));
 }

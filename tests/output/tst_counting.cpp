@@ -44,6 +44,9 @@ private slots:
     void reportTextAndFile();
     void emptyReport();
     void reportFileFindsAnUnwritableName();
+    void reportOfAnyBox_data();
+    void reportOfAnyBox();
+    void countsOfTheEntriesShown();
 };
 
 void TestCounting::percentText_data()
@@ -210,6 +213,70 @@ void TestCounting::reportFileFindsAnUnwritableName()
     QCOMPARE(file.unwritable->position, 1);
     QCOMPARE(file.unwritable->box, 2);
     QCOMPARE(file.unwritable->character, QStringLiteral("✓"));
+}
+
+// Box 1 holds the values; a list box is counted by its items, an entry once per item.
+void TestCounting::reportOfAnyBox_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<bool>("byItems");
+    QTest::addColumn<QString>("report");
+
+    const QString sep(QChar(11));
+    QTest::newRow("phrase box, as the title count")
+        << QStringList{"Толстой", "Чехов", "толстой", ""} << false
+        << QStringLiteral("Толстой: 2 (50%).\r\nЧехов: 1 (25%).\r\nПустые: 1 (25%).");
+    QTest::newRow("list by its items")
+        << QStringList{sep + "роман" + sep + "эпопея", sep + "Роман", sep, sep + "повесть" + sep + "роман"}
+        << true
+        << QStringLiteral("роман: 3 (75%).\r\nэпопея: 1 (25%).\r\nПустые: 1 (25%).\r\n"
+                          "повесть: 1 (25%).");
+    QTest::newRow("an item twice in one entry counts once, empty items none")
+        << QStringList{sep + "а" + sep + " А " + sep, sep + "б"} << true
+        << QStringLiteral("а: 1 (50%).\r\nб: 1 (50%).");
+    QTest::newRow("the same list value whole, not by items")
+        << QStringList{sep + "а" + sep + "б", sep + "а" + sep + "б"} << false
+        << sep + "а" + sep + "б" + QStringLiteral(": 2 (100%).");
+}
+
+void TestCounting::reportOfAnyBox()
+{
+    QFETCH(QStringList, values);
+    QFETCH(bool, byItems);
+    QFETCH(QString, report);
+    const KarvState s = titled(values);
+    // The values stand in box 2, the title box here; the groups are those of any box.
+    const QList<ReportGroup> groups = output::reportGroups(s, 2, byItems, output::allRows(s));
+    QCOMPARE(output::reportText(groups, s.EntryCount), report);
+    const output::OutputText file = output::reportFile(s, groups, 2, s.EntryCount);
+    QCOMPARE(file.text, report + QStringLiteral("\r\n"));
+    QVERIFY(!file.unwritable);
+    // The title count of the same box is the same report, where the values are not lists.
+    if (!byItems)
+        QCOMPARE(output::reportGroups(s), groups);
+    // Box 1, another box, counted alike: every entry holds the same value there.
+    QCOMPARE(output::reportText(output::reportGroups(s, 1, false, output::allRows(s)), s.EntryCount),
+             QStringLiteral("кот пёс Пустые: %1 (100%).").arg(s.EntryCount));
+}
+
+// The entries a filter shows: counted alone, percentages of them; rows in row order
+// whatever order the positions come in.
+void TestCounting::countsOfTheEntriesShown()
+{
+    KarvState s = titled({"кот", "", "пёс", "кот", ""});
+    karv::exchangeEntries(s, 1);   // list order: rows 2, 1, 3, 4, 5
+    const std::vector<int> rows = output::rowsOf(s, {4, 1, 2, 9});
+    QCOMPARE(rows, (std::vector<int>{1, 2, 4}));
+    const int total = int(rows.size());
+    QCOMPARE(output::wordsMessage(output::countWords(s, QStringLiteral("кот"), rows), total),
+             QStringLiteral("Найдено 2 вхождений (66.66%)."));
+    QCOMPARE(output::emptyMessage(output::countEmpty(s, rows), total),
+             QStringLiteral("Найдено 1 пустых (33.33%)."));
+    const QList<ReportGroup> groups = output::reportGroups(s, 2, false, rows);
+    QCOMPARE(output::reportText(groups, total),
+             QStringLiteral("кот: 2 (66.66%).\r\nПустые: 1 (33.33%)."));
+    QCOMPARE(output::rowsOf(s, {}), std::vector<int>{});
+    QCOMPARE(output::allRows(s), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 QTEST_APPLESS_MAIN(TestCounting)

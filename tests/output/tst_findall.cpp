@@ -57,6 +57,11 @@ private slots:
     void emptyTextAndNoEntries();
     void filterKeepsMatchesAndForm();
     void kindsFromControlsDecide();
+    void keptPosition_data();
+    void keptPosition();
+    void spanOf_data();
+    void spanOf();
+    void countHolding();
 };
 
 void TestFindAll::fold_data()
@@ -167,6 +172,68 @@ void TestFindAll::kindsFromControlsDecide()
     QCOMPARE(findall::filterShown(s, kinds, QStringLiteral("книги"))[1], false);
     kinds[3] = karv::KindPhrase;
     QCOMPARE(findall::filterShown(s, kinds, QStringLiteral("книги"))[1], true);
+}
+
+void TestFindAll::keptPosition_data()
+{
+    QTest::addColumn<QList<bool>>("shown");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("kept");
+    const QList<bool> someShown{true, false, true, false, true};
+    QTest::newRow("shown stays") << someShown << 2 << 2;
+    QTest::newRow("hidden gives way to the first match") << someShown << 3 << 2;
+    QTest::newRow("the first entry hidden") << someShown << 1 << 2;
+    QTest::newRow("the form row stays") << someShown << 0 << 0;
+    QTest::newRow("nothing matches: the form row") << QList<bool>{true, false, false} << 2 << 0;
+    QTest::newRow("no selection stays none") << someShown << -1 << -1;
+}
+
+void TestFindAll::keptPosition()
+{
+    QFETCH(QList<bool>, shown);
+    QFETCH(int, current);
+    QFETCH(int, kept);
+    QCOMPARE(findall::keptPosition(std::vector<bool>(shown.begin(), shown.end()), current), kept);
+}
+
+void TestFindAll::spanOf_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");   // -1: no span
+    QTest::addColumn<int>("length");
+    QTest::newRow("phrase, case and ё") << int(karv::KindPhrase) << "Пётр Ёлкин" << "елк" << 5 << 3;
+    QTest::newRow("text, second line") << int(karv::KindText) << "раз\r\nДва" << "два" << 5 << 3;
+    QTest::newRow("picture, its file name only") << int(karv::KindPicture) << ".\\книги\\книги.png"
+                                                 << "книги" << 8 << 5;
+    QTest::newRow("word box: never") << int(karv::KindWord) << "секрет" << "секрет" << -1 << 0;
+    QTest::newRow("not held") << int(karv::KindPhrase) << "Пётр" << "лев" << -1 << 0;
+    QTest::newRow("empty text") << int(karv::KindPhrase) << "Пётр" << "" << -1 << 0;
+}
+
+void TestFindAll::spanOf()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    const std::optional<findall::Span> span = findall::spanOf(kind, value, text);
+    QCOMPARE(span.has_value(), start >= 0);
+    if (span) {
+        QCOMPARE(span->start, start);
+        QCOMPARE(span->length, length);
+    }
+}
+
+void TestFindAll::countHolding()
+{
+    const karv::KarvState s = everyKind();
+    const std::vector<int> kinds = findall::formatKinds(s);
+    QCOMPARE(findall::countHolding(s, kinds, QStringLiteral("ТОЛСТОЙ")), 1);
+    QCOMPARE(findall::countHolding(s, kinds, QStringLiteral("секрет")), 0);   // a word box only
+    QCOMPARE(findall::countHolding(s, kinds, QStringLiteral("нет такого")), 0);
 }
 
 QTEST_APPLESS_MAIN(TestFindAll)

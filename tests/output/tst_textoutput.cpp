@@ -111,6 +111,7 @@ class TestTextOutput : public QObject {
 
 private slots:
     void workedExampleByteForByte();
+    void listsOfTheEntriesShown();
     void shortList_data();
     void shortList();
     void longList_data();
@@ -150,6 +151,26 @@ void TestTextOutput::workedExampleByteForByte()
         "\t\xC3\xEE\xF0\xEE\xE4\t\xCC\xEE\xF1\xEA\xE2\xE0\r\n"        // TAB Город TAB Москва
         "\r\n";
     QCOMPARE(output::fileBytes(out.text), expected);
+}
+
+// Only the entries at the given positions, each numbered as the list numbers it, the count
+// line saying how many are written; every position gives the whole list.
+void TestTextOutput::listsOfTheEntriesShown()
+{
+    Karv k = example();
+    k.entry({QStringLiteral("Пётр"), QStringLiteral("Тверь"), QString(), QString()});
+    k.order({1, 2, 3, 4});
+    const QByteArray shortShown = "2 \xE7\xE0\xEF\xE8\xF1\xE5\xE9 \xE2 \xEA\xE0\xF0\xE2\xE5.\r\n"
+                                  "\r\n"
+                                  "001 \xC8\xE2\xE0\xED\r\n"            // 001 Иван
+                                  "003 \xCF\xB8\xF2\xF0\r\n";           // 003 Пётр
+    QCOMPARE(output::fileBytes(output::shortList(k.s, {1, 3}).text), shortShown);
+    QCOMPARE(linesOf(output::longList(k.s, k.boxes, {2}, {3}).text),
+             (QStringList{"1 записей в карве.", "", "003 Пётр", "\tГород\tТверь", ""}));
+    QCOMPARE(output::shortList(k.s, output::allPositions(k.s)).text, output::shortList(k.s).text);
+    QCOMPARE(output::longList(k.s, k.boxes, {2, 3, 4}, output::allPositions(k.s)).text,
+             output::longList(k.s, k.boxes, {2, 3, 4}).text);
+    QCOMPARE(linesOf(output::shortList(k.s, {}).text), (QStringList{"0 записей в карве.", ""}));
 }
 
 void TestTextOutput::shortList_data()

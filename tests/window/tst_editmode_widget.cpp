@@ -287,7 +287,7 @@ void TestEditMode::inpConfirmsAndCancels()
     QCOMPARE(inp->findChild<QLineEdit*>(QStringLiteral("Text"))->geometry(),
              QRect(twips::toPixels(120, inp), twips::toPixels(120, inp),
                    twips::toPixels(4455, inp), twips::toPixels(285, inp)));
-    QCOMPARE(inp->findChild<QPushButton*>(QStringLiteral("Ok"))->text(), QStringLiteral("OK"));
+    QCOMPARE(viewtest::shown(inp->findChild<QPushButton*>(QStringLiteral("Ok"))->text()), QStringLiteral("OK"));
 
     bool textHadFocus = false;
     whenModal([&](QWidget* modal) {

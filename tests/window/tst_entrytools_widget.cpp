@@ -3,15 +3,21 @@
 // command, and the import of a CSV table with its question and refusals.
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 #include "databox/databox.h"
 #include "databox/twips.h"
+#include "window/statusline.h"
 #include "window/view.h"
+#include "karv/textborder.h"
 #include "support/viewfixture.h"
 
 namespace {
@@ -68,16 +74,25 @@ class TestEntryTools : public QObject {
 private slots:
     void findAllNamesTheBox();
     void f3RepeatsTheLastSearch();
+    void findAllFocusesTheMatch_data();
+    void findAllFocusesTheMatch();
+    void shiftF3CountsTheLastSearch();
     void filterHidesOnlyRows();
     void filterKeepsRealPositions_data();
     void filterKeepsRealPositions();
     void filterCountsAndNumbersTheWholeKarv();
     void filterPlacedInsideTheList();
     void filterKeys();
+    void filterListsOnlyMatches_data();
+    void filterListsOnlyMatches();
+    void filterReachedByTab();
+    void undoInTheFilterLineGoesToTheKarv();
     void sortByNumberAndText();
     void sortRefusedWhenFixed();
+    void sortFieldsOpenWhereAsked();
     void importAsksFirstAndShows();
     void importRefusedKeepsTheKarv();
+    void importOfATableNamedInWindows1251();
 };
 
 void TestEntryTools::findAllNamesTheBox()
@@ -112,6 +127,55 @@ void TestEntryTools::findAllNamesTheBox()
     // A closed prompt searches nothing.
     w.view.mFindAll_Click();
     QCOMPARE(w.current(), 5);
+}
+
+// The box that holds the match takes the focus, the match selected in it.
+void TestEntryTools::findAllFocusesTheMatch_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("phrase") << "ТОЛСТОЙ" << 1 << "Толстой";
+    QTest::newRow("text, second line") << "тома" << 3 << "тома";
+    QTest::newRow("number") << "83" << 2 << "83";
+    QTest::newRow("title, ё for е") << "елк" << 0 << "Ёлк";
+}
+
+void TestEntryTools::findAllFocusesTheMatch()
+{
+    QFETCH(QString, word);
+    QFETCH(int, slot);
+    QFETCH(QString, selected);
+    Window w;
+    w.import(Books);
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    w.list()->setFocus();
+    w.ask->strings.enqueue(word);
+    w.press("mFindAll");
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && w.box(slot)->isAncestorOf(focused));
+    if (auto* area = qobject_cast<QPlainTextEdit*>(focused))
+        QCOMPARE(area->textCursor().selectedText(), selected);
+    else
+        QCOMPARE(qobject_cast<QLineEdit*>(focused)->selectedText(), selected);
+}
+
+// Shift+F3 counts for the search that ran last: after the search in every box the entries
+// holding its text in any box, after the title search the titles.
+void TestEntryTools::shiftF3CountsTheLastSearch()
+{
+    Window w;
+    w.import(Books);
+    w.ask->strings.enqueue(QStringLiteral("толстой"));
+    w.view.mFindAll_Click();
+    w.press("NextEntryKey");
+    QCOMPARE(w.ask->messages.last().text, QStringLiteral("Найдено 2 случаев."));
+    // No title holds "толстой": the count above is that of the authors.
+    w.ask->strings.enqueue(QStringLiteral("он"));
+    w.view.Find_Click();
+    w.press("NextEntryKey");
+    QCOMPARE(w.ask->messages.last().text, QStringLiteral("Найдено 1 случаев."));   // Онегин
 }
 
 void TestEntryTools::f3RepeatsTheLastSearch()
@@ -171,9 +235,10 @@ void TestEntryTools::filterKeepsRealPositions_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("titles");   // the whole karv's titles after it
     QTest::addColumn<int>("selected");
-    // The filter "толстой" shows 1 and 3; position 3 is selected.
+    // The filter "толстой" shows 1 and 3; position 3 is selected. After the removal the
+    // entry at 3 (Ёлка) does not match: the first match is shown.
     QTest::newRow("DelKarv") << "DelKarv"
-                             << QStringList{"Война и мир", "Онегин", "Ёлка", "Вий"} << 3;
+                             << QStringList{"Война и мир", "Онегин", "Ёлка", "Вий"} << 1;
     QTest::newRow("Lift") << "Lift"
                           << QStringList{"Война и мир", "Анна Каренина", "Онегин", "Ёлка", "Вий"} << 2;
     QTest::newRow("Low") << "Low"
@@ -224,7 +289,8 @@ void TestEntryTools::filterCountsAndNumbersTheWholeKarv()
 }
 
 // The line stands inside the list's frame, above its rows: the list, the buttons and the
-// window keep their places and size.
+// window keep their places and size. It is a control of the window beside the list (a
+// screen reader finds no control inside a list), named «Фильтр».
 void TestEntryTools::filterPlacedInsideTheList()
 {
     Window w;
@@ -234,9 +300,11 @@ void TestEntryTools::filterPlacedInsideTheList()
     QCOMPARE(list->geometry(), expected);
     QLineEdit* line = w.filter();
     QVERIFY(line && line->isVisible());
-    QCOMPARE(line->parentWidget(), list);
-    QVERIFY(list->rect().contains(line->geometry()));
-    QVERIFY(list->viewport()->geometry().top() >= line->geometry().bottom());
+    QCOMPARE(line->parentWidget(), list->parentWidget());
+    QCOMPARE(line->accessibleName(), QStringLiteral("Фильтр"));
+    QVERIFY(list->geometry().contains(line->geometry()));
+    QCOMPARE(list->parentWidget()->childAt(line->geometry().center()), line);
+    QVERIFY(list->viewport()->mapTo(list->parentWidget(), QPoint()).y() >= line->geometry().bottom());
     QCOMPARE(line->placeholderText(), QStringLiteral("Фильтр…"));
     const double width = w.view.outerWidth();
     const double height = w.view.outerHeight();
@@ -266,6 +334,97 @@ void TestEntryTools::filterKeys()
     QTest::keyClick(w.filter(), Qt::Key_Escape);
     QVERIFY(w.filter()->text().isEmpty());
     QCOMPARE(w.visible().size(), 6);
+}
+
+// Only matching entries are listed: the entry shown gives way to the first match (or to the
+// form row when nothing matches) at a new filter text and after every command that moves
+// entries; a new entry stays shown to be filled in.
+void TestEntryTools::filterListsOnlyMatches_data()
+{
+    QTest::addColumn<int>("shownFirst");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QStringList>("visible");
+    QTest::newRow("the entry shown does not match") << 2 << "толстой" << ""
+        << 1 << QStringList{"000 Форма", "001 Война и мир", "003 Анна Каренина"};
+    QTest::newRow("nothing matches") << 2 << "Чехов" << "" << 0 << QStringList{"000 Форма"};
+    QTest::newRow("the entry shown matches") << 3 << "толстой" << ""
+        << 3 << QStringList{"000 Форма", "001 Война и мир", "003 Анна Каренина"};
+    QTest::newRow("sorted by the year, backwards") << 3 << "толстой" << "sort"
+        << 1 << QStringList{"000 Форма", "001 Анна Каренина", "002 Война и мир"};
+    QTest::newRow("removed, then taken back") << 1 << "толстой" << "undo"
+        << 1 << QStringList{"000 Форма", "001 Война и мир", "003 Анна Каренина"};
+    QTest::newRow("a new entry") << 3 << "толстой" << "AddKarv"
+        << 4 << QStringList{"000 Форма", "001 Война и мир", "003 Анна Каренина", "004 "};
+}
+
+void TestEntryTools::filterListsOnlyMatches()
+{
+    QFETCH(int, shownFirst);
+    QFETCH(QString, text);
+    QFETCH(QString, command);
+    QFETCH(int, shown);
+    QFETCH(QStringList, visible);
+    Window w;
+    w.import(Books);
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    w.view.selectPosition(shownFirst);
+    w.filter()->setFocus();
+    viewtest::typeText(w.filter(), text);
+    if (command == QLatin1String("sort")) {
+        w.ask->choices.enqueue(QStringLiteral("mSortDown(3)"));
+        w.press("mSortBy");
+    } else if (command == QLatin1String("undo")) {
+        w.view.DelKarv_Click();   // Война и мир goes, Онегин (no match) would show
+        QCOMPARE(w.title(w.current()), QStringLiteral("Анна Каренина"));
+        w.view.mUndo_Click();
+    } else if (!command.isEmpty()) {
+        w.click(command);
+    }
+    QCOMPARE(w.current(), shown);
+    QCOMPARE(w.visible(), visible);
+    if (shown > 0)
+        QCOMPARE(w.box(0)->Data(), w.title(shown));
+    // Typing in the line goes on there.
+    if (command.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), w.filter());
+}
+
+// The line stands before the list in the tab ring; Ctrl+L takes the focus there as well.
+void TestEntryTools::filterReachedByTab()
+{
+    Window w;
+    w.import(Books);
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    w.list()->setFocus();
+    QTest::keyClick(w.list(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), w.filter());
+    QTest::keyClick(w.filter(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.list());
+    QTest::keyClick(w.list(), Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), w.filter());
+}
+
+// Ctrl+Z in the filter line takes back the karv's last step, not the filter text.
+void TestEntryTools::undoInTheFilterLineGoesToTheKarv()
+{
+    Window w;
+    w.import(Books);
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    w.view.selectPosition(2);
+    w.fras(0)->setFocus();
+    w.fras(0)->end(false);
+    viewtest::typeText(w.fras(0), QStringLiteral("!"));
+    QCOMPARE(w.title(2), QStringLiteral("Онегин!"));
+    w.filter()->setFocus();
+    viewtest::typeText(w.filter(), QStringLiteral("о"));
+    QTest::keyClick(w.filter(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.title(2), QStringLiteral("Онегин"));
+    QCOMPARE(w.filter()->text(), QStringLiteral("о"));
 }
 
 void TestEntryTools::sortByNumberAndText()
@@ -322,6 +481,31 @@ void TestEntryTools::sortRefusedWhenFixed()
     QCOMPARE(w.ask->popups.size(), popups);
     QCOMPARE(w.title(1), QStringLiteral("Война и мир"));
     QCOMPARE(w.view.lastTold(), QStringLiteral("Карв зафиксирован: порядок записей не меняется."));
+}
+
+// The fields open under the menu item the command was chosen from, or under the control that
+// has the focus; not over the entry list at the window's top left.
+void TestEntryTools::sortFieldsOpenWhereAsked()
+{
+    Window w;
+    w.import(Books);
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    QLineEdit* author = w.fras(1);
+    author->setFocus();
+    w.view.mSortBy_Click();
+    QCOMPARE(w.ask->popupPoints.last(), author->mapToGlobal(author->rect().bottomLeft()));
+
+    QMenu* menu = w.view.menu("mEntries");
+    QAction* item = w.view.menuItem("mSortBy");
+    menu->popup(w.view.mapToGlobal(QPoint(40, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(item);
+    const QPoint under = menu->mapToGlobal(menu->actionGeometry(item).bottomLeft());
+    menu->hide();
+    item->trigger();
+    QCOMPARE(w.ask->popupPoints.last(), under);
+    QVERIFY(under != w.list()->mapToGlobal(QPoint(0, 0)));
 }
 
 void TestEntryTools::importAsksFirstAndShows()
@@ -383,6 +567,36 @@ void TestEntryTools::importRefusedKeepsTheKarv()
     w.view.mImport_Click();
     QVERIFY(w.ask->messages.last().text.startsWith(QStringLiteral("Не удалось открыть файл")));
     QCOMPARE(w.items(), items);
+}
+
+// The open dialog hands over a file name in Windows-1251 bytes with those bytes replaced: the
+// table is found all the same and names the karv as the other file names read; a table in
+// UTF-8 with one row in another encoding is refused at that row.
+void TestEntryTools::importOfATableNamedInWindows1251()
+{
+    Window w;
+    const QByteArray native = QFile::encodeName(w.dir.path()) + "/\xD2\xE0\xE1.csv";
+    QCOMPARE(::rename(QFile::encodeName(w.write(QStringLiteral("plain.csv"), Books)).constData(),
+                      native.constData()),
+             0);
+    w.ask->files.enqueue(QFile::decodeName(native));
+    w.view.mImport_Click();
+    QCOMPARE(w.ask->texts(), QStringList{});
+    QCOMPARE(w.view.state().KarvName, QStringLiteral("Таб"));
+    QCOMPARE(w.view.state().EntryCount, 5);
+    QVERIFY(w.view.statusLine()->shown().contains(QStringLiteral("«Таб.csv»")));
+
+    QByteArray mixed = "Имя,Город\r\nОля,Тверь\r\n";
+    mixed += textborder::toCp1251(QStringLiteral("Петя,Тула\r\n"));
+    mixed += "Вера,Омск\r\nИра,Орёл\r\n";
+    w.ask->answers.enqueue(Prompter::Answer::No);
+    w.import(mixed, QStringLiteral("смесь.csv"));
+    QCOMPARE(w.ask->messages.last().text,
+             QStringLiteral("Таблица «%1» не импортирована: в строке 3, столбце «Имя» байт 0xcf, "
+                            "которого нет в кодировке UTF-8, а в ней записан остальной файл; "
+                            "сохраните таблицу в одной кодировке. Карв остался прежним.")
+                 .arg(QDir::toNativeSeparators(w.dir.filePath(QStringLiteral("смесь.csv")))));
+    QCOMPARE(w.view.state().KarvName, QStringLiteral("Таб"));
 }
 
 QTEST_MAIN(TestEntryTools)

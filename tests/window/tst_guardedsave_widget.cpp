@@ -4,6 +4,8 @@
 // a warning, and a karv under a name that is not UTF-8 opens.
 
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -17,6 +19,8 @@
 #include "support/filelines.h"
 #include "support/liveprocess.h"
 #include "support/viewfixture.h"
+#include "support/whenmodal.h"
+#include "window/prompter.h"
 
 namespace {
 
@@ -74,6 +78,8 @@ private slots:
     void secondWindowIsWarned();
     void lockFollowsTheWindow();
     void nameThatIsNotUtf8Opens();
+    void realQuestionsAreSafe();
+    void othersLockFileIsSaid();
 };
 
 void TestGuardedSave::readOnlyKarvIsRefused_data()
@@ -196,8 +202,32 @@ void TestGuardedSave::secondWindowIsWarned_data()
     QTest::newRow("not opened") << int(Answer::No);
 }
 
-// A karv whose lock another program holds is loaded only after the warning; the lock stays
-// that program's.
+// What another process sees of the lock on `karv`: the pid of its holder, 0 for none. The
+// check runs in a child, as a third window would make it.
+qint64 holderSeenElsewhere(const QString& karv)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::optional<fileguard::Holder> h = fileguard::lockHolder(karv);
+        const qint64 pid = h ? h->pid : 0;
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], &pid, sizeof pid);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    qint64 pid = -1;
+    if (::read(fds[0], &pid, sizeof pid) != sizeof pid)
+        pid = -1;
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return pid;
+}
+
+// A karv whose lock another program holds is loaded only after the warning; the window that
+// goes on then takes the lock over, so that a third window is warned of it also after the
+// first has ended. One that does not go on leaves the lock as it was.
 void TestGuardedSave::secondWindowIsWarned()
 {
     QFETCH(int, answer);
@@ -218,7 +248,14 @@ void TestGuardedSave::secondWindowIsWarned()
                             "Открыть его и здесь?")
                  .arg(first.file, QString::fromLocal8Bit(thisHost())));
     QCOMPARE(second.view.state().EntryCount, Answer(answer) == Answer::Yes ? 1 : 0);
-    QCOMPARE(contentOf(fileguard::lockName(first.file)), lock);
+    if (Answer(answer) != Answer::Yes) {
+        QCOMPARE(contentOf(fileguard::lockName(first.file)), lock);
+        return;
+    }
+    QCOMPARE(holderSeenElsewhere(first.file), qint64(::getpid()));
+    ::kill(holder.pid, SIGKILL);
+    ::waitpid(holder.pid, nullptr, 0);
+    QCOMPARE(holderSeenElsewhere(first.file), qint64(::getpid()));
 }
 
 // The window takes the lock of the karv it saved or loaded, moves it with the file, ignores a
@@ -289,6 +326,56 @@ void TestGuardedSave::nameThatIsNotUtf8Opens()
     QVERIFY(!QFile::exists(fileguard::lockName(w.file)));
     ::unlink(native.constData());
     ::unlink((native + '~').constData());
+}
+
+// The real message boxes: Return on the question before overwriting a file changed on disk
+// keeps the file ("Отмена"), and a text that looks like markup (a lock file's user, a file
+// name) is shown as it is, never as rich text with a live link.
+void TestGuardedSave::realQuestionsAreSafe()
+{
+    View view;
+    view.show();
+    QtPrompter prompter(&view);
+    const QString tagged = QStringLiteral(
+        "<b><font size=6>Администратор</font></b>: <a href=\"http://x/\">войдите заново</a>");
+    for (const Buttons buttons : {Buttons::OverwriteSaveAsCancel, Buttons::YesNo, Buttons::Ok}) {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                shown = label->text();
+                format = label->textFormat();
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const Answer answer = prompter.message(fileguard::changedOnDiskQuestion(tagged), buttons);
+        QCOMPARE(shown, fileguard::changedOnDiskQuestion(tagged));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(answer, buttons == Buttons::OverwriteSaveAsCancel ? Answer::Cancel
+                         : buttons == Buttons::YesNo             ? Answer::Yes
+                                                                 : Answer::Ok);
+    }
+}
+
+// A lock file of another user naming a holder alive keeps this window's lock away when it
+// saves onto that karv: the window says so once, and the save itself goes on.
+void TestGuardedSave::othersLockFileIsSaid()
+{
+    if (::geteuid() != 0)
+        QSKIP("the test cannot give a file to another user here (not root)");
+    Window w;
+    const QString other = w.path(QStringLiteral("общий.karv"));
+    LiveProcess holder;
+    putLock(other, holder.pid);
+    QCOMPARE(::chown(QFile::encodeName(fileguard::lockName(other)).constData(), 4343, 4343), 0);
+    w.ask->files.enqueue(other);
+    w.view.mSaveAs_Click();
+    QVERIFY(!w.view.state().Changed);
+    QCOMPARE(w.ask->texts(), QStringList{fileguard::othersLockMessage(other, QStringLiteral("4343"))});
+    w.view.mSave_Click();
+    QCOMPARE(w.ask->texts().mid(1), QStringList{QStringLiteral("Сохранено успешно.")});
 }
 
 QTEST_MAIN(TestGuardedSave)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -144,13 +146,18 @@ private slots:
     void menuBetweenKarvAndCounting();
     void everyCommand_data();
     void everyCommand();
+    void undoShowsWhereTheStepWasMade_data();
+    void undoShowsWhereTheStepWasMade();
     void typingMergesInOneBox();
+    void typingOverASelectionIsAStepOfItsOwn_data();
+    void typingOverASelectionIsAStepOfItsOwn();
     void cleanFollowsSaveAndUndo();
     void fixedKarvUndoesNothing();
     void newAndLoadStartAnew();
     void cancelledLoadKeepsTheKarv();
     void undoKeysInABox();
     void boundOnAFullKarv();
+    void newestStepKeptBeyondTheBudget();
 };
 
 void TestHistory::menuBetweenKarvAndCounting()
@@ -310,6 +317,42 @@ void TestHistory::everyCommand()
     QCOMPARE(w.written(QStringLiteral("redone.karv")), after);
 }
 
+// Undone, a step shows the entry that was shown when it was made, with its values; done
+// again, the one shown after it.
+void TestHistory::undoShowsWhereTheStepWasMade_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("shownAfter");
+    QTest::newRow("remove the last entry") << 3 << "DelKarv" << 2;
+    QTest::newRow("remove a middle entry") << 2 << "DelKarv" << 2;
+    QTest::newRow("move the last entry up") << 3 << "Lift" << 2;
+    QTest::newRow("move the first entry down") << 1 << "Low" << 2;
+    QTest::newRow("add after the first entry") << 1 << "AddKarv" << 2;
+}
+
+void TestHistory::undoShowsWhereTheStepWasMade()
+{
+    QFETCH(int, shown);
+    QFETCH(QString, button);
+    QFETCH(int, shownAfter);
+    Window w;
+    w.makeKarv();
+    w.show(shown);
+    const QString title = w.box(0)->Data();
+    w.click(button.toLatin1().constData());
+    QCOMPARE(w.view->currentPosition(), shownAfter);
+    const QString titleAfter = w.box(0)->Data();
+
+    w.view->mUndo_Click();
+    QCOMPARE(w.view->currentPosition(), shown);
+    QCOMPARE(w.view->KarvList()->currentRow(), shown);
+    QCOMPARE(w.box(0)->Data(), title);
+    w.view->mRedo_Click();
+    QCOMPARE(w.view->currentPosition(), shownAfter);
+    QCOMPARE(w.box(0)->Data(), titleAfter);
+}
+
 void TestHistory::typingMergesInOneBox()
 {
     Window w;
@@ -340,6 +383,50 @@ void TestHistory::typingMergesInOneBox()
     QTest::keyClick(w.box(0)->findChild<QLineEdit*>(), Qt::Key_Backspace);
     QCOMPARE(w.view->history()->index(), 0);
     QVERIFY(!w.s().Changed);
+}
+
+// Typing that replaces selected text starts a step: one Ctrl+Z gives back exactly what was
+// replaced, the typing before it in the same visit included; a second one takes that back.
+void TestHistory::typingOverASelectionIsAStepOfItsOwn_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("phrase") << 0 << QStringLiteral("Кот");
+    QTest::newRow("text") << 1 << QStringLiteral("строка 1\r\nстрока 2");
+}
+
+void TestHistory::typingOverASelectionIsAStepOfItsOwn()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, before);
+    Window w;
+    w.makeKarv();
+    w.show(1);
+    auto* line = w.box(slot)->findChild<QLineEdit*>(QStringLiteral("Fras"));
+    auto* area = w.box(slot)->findChild<QPlainTextEdit*>(QStringLiteral("Tex"));
+    QWidget* control = slot == 0 ? static_cast<QWidget*>(line) : static_cast<QWidget*>(area);
+    control->setFocus();
+    if (line)
+        line->end(false);
+    else
+        area->moveCursor(QTextCursor::End);
+    viewtest::typeText(control, QStringLiteral(" и"));
+    QCOMPARE(w.s().Values(1, slot + 1), before + QStringLiteral(" и"));
+    if (line)
+        line->selectAll();
+    else
+        area->selectAll();
+    viewtest::typeText(control, QStringLiteral("Мурка"));
+    QCOMPARE(w.s().Values(1, slot + 1), QStringLiteral("Мурка"));
+    w.view->mUndo_Click();
+    QCOMPARE(w.s().Values(1, slot + 1), before + QStringLiteral(" и"));
+    QCOMPARE(w.box(slot)->Data(), before + QStringLiteral(" и"));
+    w.view->mUndo_Click();
+    QCOMPARE(w.s().Values(1, slot + 1), before);
+    // Typing with nothing selected goes on merging.
+    w.view->mRedo_Click();
+    w.view->mRedo_Click();
+    QCOMPARE(w.s().Values(1, slot + 1), QStringLiteral("Мурка"));
 }
 
 void TestHistory::cleanFollowsSaveAndUndo()
@@ -521,6 +608,27 @@ void TestHistory::boundOnAFullKarv()
     QVERIFY(undone < 20);
     QVERIFY(w.s().BoxCount < 50);
     QVERIFY(!w.view->menuItem("mUndo")->isEnabled());
+}
+
+// A single step larger than the whole budget (a note of some 12 MB emptied, on a karv that is
+// small again after it) is still the one Ctrl+Z takes back; only older steps make room.
+void TestHistory::newestStepKeptBeyondTheBudget()
+{
+    Window w;
+    w.makeKarv();
+    const QString huge(qsizetype(6'000'000), QLatin1Char('x'));
+    w.show(1);
+    for (const QString& note : {huge, QString()})
+        w.view->runCommand(QStringLiteral("ввод"), [&](karv::KarvState& s) {
+            return karv::storeValue(s, 1, 2, note);
+        });
+    QCOMPARE(w.view->history()->count(), 2);
+    QVERIFY(w.view->canUndo());
+    QVERIFY(w.view->historyBytes() > w.view->historyBudget());
+    w.view->mUndo_Click();
+    QCOMPARE(w.s().Values(w.s().EntryOrder(1), 2).size(), huge.size());
+    w.view->mRedo_Click();
+    QVERIFY(w.s().Values(w.s().EntryOrder(1), 2).isEmpty());
 }
 
 QTEST_MAIN(TestHistory)

@@ -2,8 +2,10 @@
 // karv shown always; the window keeps its specified size above it; "Фиксировать" shows its
 // state; and one mark shows where the focus is.
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,6 +46,7 @@ private slots:
     void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
     void searchWithoutAMatch();
     void searchWithAMatchSaysNothing();
+    void screenReaderReadsTheBar();
     void saved_data();
     void saved();
     void reportSaved();
@@ -64,7 +67,7 @@ void TestStatusLine::searchWithoutAMatch()
     QCOMPARE(w.line()->shown(), QStringLiteral("Не найдено: «Вера»"));
     QCOMPARE(w.view.currentPosition(), 2);
     // "далее..." without a match says it again.
-    w.view.statusBar()->clearMessage();
+    w.line()->clear();
     w.view.Next_Click();
     QCOMPARE(w.ask->beeps, 2);
     QCOMPARE(w.line()->shown(), QStringLiteral("Не найдено: «Вера»"));
@@ -79,6 +82,39 @@ void TestStatusLine::searchWithAMatchSaysNothing()
     QCOMPARE(w.view.currentPosition(), 1);
     QCOMPARE(w.line()->shown(), QString());
     QCOMPARE(w.ask->beeps, 0);
+}
+
+// Each field reads as its text under its fixed name; a message is a label named by its text,
+// the same message told again shown again (the real window's check hears the bus).
+void TestStatusLine::screenReaderReadsTheBar()
+{
+    Window w;
+    w.twoEntries();
+    w.view.selectPosition(0);
+    auto* entries = w.view.statusBar()->findChild<QLabel*>(QStringLiteral("StatusEntries"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(entries);
+    QVERIFY(field && field->textInterface());
+    QTRY_COMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()),
+                 QStringLiteral("Записей: 2"));
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Число записей"));
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(
+        w.view.statusBar()->findChild<QLabel*>(QStringLiteral("StatusForm")));
+    QCOMPARE(form->textInterface()->text(0, form->textInterface()->characterCount()), QStringLiteral("Форма"));
+
+    QLabel* message = w.line()->message();
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(message);
+    QCOMPARE(said->role(), QAccessible::StaticText);
+    QCOMPARE(said->text(QAccessible::Name), QString());
+    w.ask->strings.enqueue(QStringLiteral("Вера"));
+    w.view.Find_Click();
+    QVERIFY(message->isVisible());
+    QCOMPARE(said->text(QAccessible::Name), QStringLiteral("Не найдено: «Вера»"));
+    QCOMPARE(said->textInterface()->text(0, said->textInterface()->characterCount()),
+             QStringLiteral("Не найдено: «Вера»"));
+    w.view.Next_Click();
+    QCOMPARE(said->text(QAccessible::Name), QStringLiteral("Не найдено: «Вера»"));
+    w.line()->clear();
+    QCOMPARE(said->text(QAccessible::Name), QString());
 }
 
 void TestStatusLine::saved_data()
@@ -118,7 +154,7 @@ void TestStatusLine::reportSaved()
     QCOMPARE(w.line()->shown(), QStringLiteral("Отчёт сохранён"));
 
     // Not saved: nothing is told.
-    w.view.statusBar()->clearMessage();
+    w.line()->clear();
     w.view.mStats_Click();
     QCOMPARE(w.line()->shown(), QString());
 }
@@ -175,7 +211,7 @@ void TestStatusLine::reasonsOfCommandsThatDoNothing()
     QCOMPARE(w.line()->shown(), QStringLiteral("Поля добавляются на строке «000 Форма»"));
     w.view.Locker_Click();
     for (const char* name : {"AddKarv", "DelKarv", "Lift", "Low"}) {
-        w.view.statusBar()->clearMessage();
+        w.line()->clear();
         w.click(QString::fromLatin1(name));
         QCOMPARE(w.line()->shown(), QStringLiteral("Карв зафиксирован"));
     }

@@ -17,6 +17,7 @@
 #include "databox/twips.h"
 #include "karv/karvstate.h"
 #include "layout/boxrules.h"
+#include "window/statusline.h"
 #include "window/view.h"
 #include "support/viewfixture.h"
 
@@ -98,6 +99,8 @@ private slots:
     void latinAltLettersOpenTheMenus();
     void latinLetterChoosesAMenuItem();
     void latinAltLetterClicksAButton();
+    void removalByAltLetterIsTold_data();
+    void removalByAltLetterIsTold();
     void altLetterNeverTypes_data();
     void altLetterNeverTypes();
     void everyMenuHasDistinctLetters();
@@ -299,6 +302,38 @@ void TestViewKeys::latinAltLetterClicksAButton()
     w.list()->setFocus();
     altKey(w.list(), Qt::Key_L, QStringLiteral("l"));
     QTRY_COMPARE(w.view.state().EntryCount, std::int16_t(1));
+}
+
+// Alt+E in a Latin layout (the key of У) and Alt+У remove the entry without a question, and
+// the status bar says what went and how it comes back.
+void TestViewKeys::removalByAltLetterIsTold_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Alt+E") << int(Qt::Key_E) << "e";
+    QTest::newRow("Alt+У") << 0x423 << "у";
+}
+
+void TestViewKeys::removalByAltLetterIsTold()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    Window w;
+    w.addBox(karv::KindPhrase);
+    w.view.AddKarv_Click();
+    w.fras(0)->setFocus();
+    viewtest::typeText(w.fras(0), QStringLiteral("Щи"));
+    w.view.AddKarv_Click();
+    w.view.selectPosition(1);
+    w.list()->setFocus();
+    altKey(w.list(), Qt::Key(key), text);
+    QTRY_COMPARE(w.view.state().EntryCount, std::int16_t(1));
+    QVERIFY(w.ask->messages.isEmpty());
+    QCOMPARE(w.view.statusLine()->shown(), QStringLiteral("Запись «Щи» убрана. Ctrl+Z вернёт её."));
+    // An entry without a title is named by its number.
+    altKey(w.list(), Qt::Key(key), text);
+    QTRY_COMPARE(w.view.state().EntryCount, std::int16_t(0));
+    QCOMPARE(w.view.statusLine()->shown(), QStringLiteral("Запись «001» убрана. Ctrl+Z вернёт её."));
 }
 
 void TestViewKeys::altLetterNeverTypes_data()

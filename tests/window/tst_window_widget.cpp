@@ -71,7 +71,8 @@ void TestWindow::menuItems_data()
                                           "mLoad Загрузить", "mImport Импорт из CSV…",
                                           "mNaming Назвать", "-",
                                           "mBoxOrder Порядок для вывода",
-                                          "mToFileItem Вывод в файл", "-", "mExit Выход"}
+                                          "mToFileItem Вывод в файл", "-", "mExit Выход", "-",
+                                          "mPrint Печать…", "mPdf Экспорт в PDF…"}
                            << true;
     QTest::newRow("mToFile") << "mToFile"
                              << QStringList{"mShortList Краткий список",
@@ -79,11 +80,13 @@ void TestWindow::menuItems_data()
                              << false;
     QTest::newRow("mCounting") << "mCounting"
                                << QStringList{"mCount Вхождения", "mEmpty Пустые",
-                                              "mFull Непустые", "mStats Отчёт"}
+                                              "mFull Непустые", "mStats Отчёт",
+                                              "mCountBy Посчитать по полю…"}
                                << true;
     QTest::newRow("mEntries") << "mEntries"
                               << QStringList{"mFindAll Найти везде", "mFilter Фильтр…",
-                                             "mSortBy Упорядочить по полю…"}
+                                             "mSortBy Упорядочить по полю…", "-",
+                                             "mTable Таблица записей"}
                               << true;
     QTest::newRow("mHelp") << "mHelp" << QStringList{"mAbout О программе", "mGuide Справка", "mReadme Readme .txt"}
                            << true;
@@ -106,7 +109,9 @@ void TestWindow::menuItems_data()
                                           "mPos(11) Внизу посерёд", "mPos(12) Внизу справа"}
                            << false;
     QTest::newRow("mList") << "mList"
-                           << QStringList{"mInsert Вставить элемент", "mAddN Добавить N элементов",
+                           << QStringList{"mInsert Вставить элемент",
+                                          "mAddItem Новый элемент после текущего\tCtrl+Enter",
+                                          "mAddN Добавить N элементов",
                                           "mDelItems Удалить выделенное", "mCopyList Копировать",
                                           "mPasteList Вставить"}
                            << false;
@@ -257,8 +262,8 @@ void TestWindow::tabCycleIsClosed_data()
     QTest::newRow("fixed") << true;
 }
 
-// Tab from the last control comes round to the entry list, and Tab and Shift+Tab visit the
-// same controls in opposite orders.
+// Tab from the last control comes round to the filter line over the entry list, then to the
+// list, and Tab and Shift+Tab visit the same controls in opposite orders.
 void TestWindow::tabCycleIsClosed()
 {
     QFETCH(bool, fixed);
@@ -281,11 +286,14 @@ void TestWindow::tabCycleIsClosed()
     };
     w.button("Next")->setFocus();
     QTest::keyClick(w.button("Next"), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("Filter"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("KarvList"));
 
     const QStringList forward = cycle(Qt::NoModifier);
     QCOMPARE(focusName(), QStringLiteral("KarvList"));
-    QCOMPARE(forward.last(), QStringLiteral("Next"));
+    QCOMPARE(forward.last(), QStringLiteral("Filter"));
+    QCOMPARE(forward.at(forward.size() - 2), QStringLiteral("Next"));
     QStringList backward = cycle(Qt::ShiftModifier);
     QCOMPARE(focusName(), QStringLiteral("KarvList"));
     std::reverse(backward.begin() + 1, backward.end());
