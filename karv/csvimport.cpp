@@ -387,6 +387,9 @@ Encoding detectEncoding(const QByteArray& bytes)
 {
     if (bytes.startsWith(Bom))
         return Encoding::Utf8;
+    // Ordinary UTF-8 throughout, told by the vectors, holds no bad byte.
+    if (utf8text::isCommon(bytes))
+        return Encoding::Utf8;
     // Valid sequences against bytes that begin none: Windows-1251 text holds a valid pair now
     // and then ("Фё"), UTF-8 text with a row of another encoding holds a few bad bytes.
     qsizetype valid = 0;

@@ -1,5 +1,6 @@
 #include "karv/utf8text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -150,34 +151,61 @@ bool haveSse4()
 }
 #endif
 
-} // namespace
-
-bool decodeCommon(QByteArrayView bytes, QString& text)
+// The n bytes at p into o, which has room for n + 16 units; the units written in `written`.
+bool decodeSpan(const unsigned char* p, std::ptrdiff_t n, char16_t* o, std::ptrdiff_t& written)
 {
-    static constexpr char Bom[] = "\xEF\xBB\xBF";
-    if (bytes.startsWith(QByteArrayView(Bom, 3)))
-        return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::ptrdiff_t n = bytes.size();
-    // Room for the 16 characters a step of the vectors may write past the last one.
-    text.resize(n + 16);
-    auto* o = reinterpret_cast<char16_t*>(text.data());
-    std::ptrdiff_t k = 0;
 #ifdef UTF8_VECTORS
-    if (haveSse4()) {
-        if (!decodeVectors(p, n, o, k))
-            return false;
-        text.resize(k);
-        return true;
-    }
+    if (haveSse4())
+        return decodeVectors(p, n, o, written);
 #endif
+    std::ptrdiff_t k = 0;
     for (std::ptrdiff_t i = 0; i < n; ++k) {
         const int used = one(p + i, n - i, o + k);
         if (used == 0)
             return false;
         i += used;
     }
+    written = k;
+    return true;
+}
+
+constexpr char Bom[] = "\xEF\xBB\xBF";
+
+} // namespace
+
+bool decodeCommon(QByteArrayView bytes, QString& text)
+{
+    if (bytes.startsWith(QByteArrayView(Bom, 3)))
+        return false;
+    // Room for the 16 characters a step of the vectors may write past the last one.
+    text.resize(bytes.size() + 16);
+    std::ptrdiff_t k = 0;
+    if (!decodeSpan(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    reinterpret_cast<char16_t*>(text.data()), k))
+        return false;
     text.resize(k);
+    return true;
+}
+
+bool isCommon(QByteArrayView bytes)
+{
+    if (bytes.startsWith(QByteArrayView(Bom, 3)))
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::ptrdiff_t n = bytes.size();
+    // Decoded a stretch at a time into a buffer that stays in the cache, each stretch ending
+    // where a character begins.
+    constexpr std::ptrdiff_t Stretch = 4096;
+    char16_t buffer[Stretch + 16];
+    for (std::ptrdiff_t at = 0; at < n;) {
+        std::ptrdiff_t end = std::min(n, at + Stretch);
+        for (int back = 0; back < 3 && end < n && end > at && (p[end] & 0xC0) == 0x80; ++back)
+            --end;
+        std::ptrdiff_t written = 0;
+        if (!decodeSpan(p + at, end - at, buffer, written))
+            return false;
+        at = end;
+    }
     return true;
 }
 

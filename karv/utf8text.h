@@ -13,4 +13,8 @@ namespace utf8text {
 // the start, which Qt's decoder then reads as it knows every case.
 bool decodeCommon(QByteArrayView bytes, QString& text);
 
+// True when decodeCommon would take `bytes`: every character an ordinary one of one, two or
+// three bytes, no byte-order mark at the start. Nothing is kept.
+bool isCommon(QByteArrayView bytes);
+
 } // namespace utf8text

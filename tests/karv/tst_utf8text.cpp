@@ -44,6 +44,7 @@ void TestUtf8Text::agreesWithQtOnOrdinaryText()
             QString decoded;
             QVERIFY(utf8text::decodeCommon(bytes, decoded));
             QCOMPARE(decoded, text);
+            QVERIFY(utf8text::isCommon(bytes));
         }
 }
 
@@ -68,6 +69,11 @@ void TestUtf8Text::refusesWhatItDoesNotTake()
     QFETCH(QByteArray, bytes);
     QString decoded;
     QVERIFY(!utf8text::decodeCommon(bytes, decoded));
+    QVERIFY(!utf8text::isCommon(bytes));
+    // Told the same wherever a stretch of the check ends (a mark further in is a character).
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        QVERIFY(!utf8text::isCommon(QByteArray(5000, 'a') + bytes));
+    QVERIFY(utf8text::isCommon(QString(QStringLiteral("ё")).repeated(5000).toUtf8()));
 }
 
 // Any byte at any place of a text of two-byte characters: taken only where Qt takes it too,
@@ -81,6 +87,8 @@ void TestUtf8Text::everyByteAtEveryPlace()
             bytes[at] = char(b);
             QString decoded;
             const bool taken = utf8text::decodeCommon(bytes, decoded);
+            if (taken != utf8text::isCommon(bytes))
+                QFAIL(qPrintable(QStringLiteral("checked otherwise: byte %1 at %2").arg(b).arg(at)));
             const auto [text, valid] = qtText(bytes);
             if (taken && (!valid || decoded != text))
                 QFAIL(qPrintable(QStringLiteral("byte %1 at %2").arg(b).arg(at)));
