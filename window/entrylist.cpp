@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -145,6 +146,9 @@ void View::focusBox(int slot)
 
 void View::Reset()
 {
+    // Another karv takes the place of the one shown: the filter of the old one goes.
+    if (filter_ && !filter_->text().isEmpty())
+        filter_->clear();
     for (DataBox* box : boxes_)
         box->setLocked(false);
     QCoreApplication::postEvent(qApp, new LetGo(std::exchange(s_.Values, karv::ValueTable())),
