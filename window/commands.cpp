@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <memory>
 
 #include "databox/databox.h"
@@ -91,10 +90,7 @@ bool View::LoadFrom(const QString& path)
         return false;
     }
 
-    // The values of the karv shown before are freed after the new one shows, not in its way.
-    auto previous = std::make_shared<karv::ValueTable>();
-    doc_.replace([&](karv::KarvState& s) { std::swap(*previous, s.Values); });
-    QTimer::singleShot(0, this, [previous] {});
+    // Reset lets go of the values of the karv shown before, freed after the new one shows.
     Reset();
     doc_.setKarvFolder(QFileInfo(path).absolutePath());
     showPictureFolder();
