@@ -110,10 +110,10 @@ void TestWindow::menuItems_data()
                            << false;
     QTest::newRow("mList") << "mList"
                            << QStringList{"mInsert Вставить элемент",
-                                          "mAddItem Новый элемент после текущего\tCtrl+Enter",
                                           "mAddN Добавить N элементов",
                                           "mDelItems Удалить выделенное", "mCopyList Копировать",
-                                          "mPasteList Вставить"}
+                                          "mPasteList Вставить",
+                                          "mAddItem Новый элемент после текущего\tCtrl+Enter"}
                            << false;
     QTest::newRow("mMisk") << "mMisk" << QStringList{"mPicture2 Выбрать картинку…", "mFront2 Заглавный"}
                            << false;
