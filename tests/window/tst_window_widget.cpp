@@ -92,9 +92,9 @@ void TestWindow::menuItems_data()
                            << true;
     QTest::newRow("mBox") << "mBox"
                           << QStringList{"mTypesItem Тип", "mHeadItem Заголовок",
-                                         "mListItem Список", "-", "mPicture Выбрать картинку…",
-                                         "mFront Заглавный",
-                                         "mRenew Обновить", "mDelBox Убрать"}
+                                         "mListItem Список", "-", "mFront Заглавный",
+                                         "mRenew Обновить", "mDelBox Убрать",
+                                         "mPicture Выбрать картинку…"}
                           << false;
     QTest::newRow("mTypes") << "mTypes"
                             << QStringList{"mTyp(0) Слово", "mTyp(1) Фраза", "mTyp(2) Текст",
@@ -115,7 +115,7 @@ void TestWindow::menuItems_data()
                                           "mPasteList Вставить",
                                           "mAddItem Новый элемент после текущего\tCtrl+Enter"}
                            << false;
-    QTest::newRow("mMisk") << "mMisk" << QStringList{"mPicture2 Выбрать картинку…", "mFront2 Заглавный"}
+    QTest::newRow("mMisk") << "mMisk" << QStringList{"mFront2 Заглавный", "mPicture2 Выбрать картинку…"}
                            << false;
 }
 
