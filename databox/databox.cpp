@@ -369,6 +369,13 @@ std::optional<int> DataBox::ListIndex() const
     return Lis_ ? Lis_->currentRow() : -1;
 }
 
+void DataBox::setListIndex(int index)
+{
+    if (boxType_ != KindList || !Lis_ || index < -1 || index >= Lis_->count())
+        return;
+    Lis_->setCurrentRow(index);
+}
+
 int DataBox::Length() const { return length_; }
 
 void DataBox::setLength(int length)

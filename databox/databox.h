@@ -98,6 +98,9 @@ public:
 
     // List box: the current item (0-based) or -1; any other kind: no value.
     std::optional<int> ListIndex() const;
+    // List box: makes item `index` (0-based) current, as a click on it does (its text goes
+    // into the edit line, selected), or none for -1; other kinds and other indexes: nothing.
+    void setListIndex(int index);
 
     int Length() const;
     void setLength(int length);

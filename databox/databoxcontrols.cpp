@@ -5,6 +5,7 @@
 
 #include "databox/boxkind.h"
 #include "databox/lineitems.h"
+#include "databox/pasteguard.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -32,6 +34,46 @@ public:
     using QPlainTextEdit::QPlainTextEdit;
 
 protected:
+    // A paste takes text only, by every way it comes (the keys, the middle button, a drop):
+    // clipboard data without a format would end the program in Qt's own handling.
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return !pasteguard::textOf(source).isEmpty();
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        const QString text = pasteguard::textOf(source);
+        if (text.isEmpty() || isReadOnly())
+            return;
+        insertPlainText(text);
+        ensureCursorVisible();
+    }
+
+    // Ctrl+Up and Ctrl+Down go to the start of the paragraph, or of the one before, and to
+    // the start of the next one (its end in the last); with Shift they select on the way.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers mods =
+            event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+        const bool up = event->key() == Qt::Key_Up;
+        if ((up || event->key() == Qt::Key_Down)
+            && (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+            QTextCursor c = textCursor();
+            const auto mode = mods & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+            if (up)
+                c.movePosition(c.positionInBlock() > 0 ? QTextCursor::StartOfBlock : QTextCursor::PreviousBlock,
+                               mode);
+            else if (!c.movePosition(QTextCursor::NextBlock, mode))
+                c.movePosition(QTextCursor::EndOfBlock, mode);
+            setTextCursor(c);
+            ensureCursorVisible();
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
         if (event->reason() == Qt::MouseFocusReason)
@@ -102,7 +144,7 @@ void DataBox::adopt(QWidget* w)
 QLineEdit* DataBox::fras()
 {
     if (!Fras_) {
-        Fras_ = new QLineEdit(this);
+        Fras_ = new EditLine(this);
         Fras_->setObjectName("Fras");
         // A phrase holds text of any length; the edit line's usual limit would cut it.
         Fras_->setMaxLength(std::numeric_limits<int>::max());

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "databox/picturecopy.h"
+#include "karv/safepath.h"
+
 namespace picturefile {
 
 namespace {
@@ -77,6 +80,8 @@ QStringList searchFolders(const QString& startDir, const QString& karvFolder)
 
 QString pictureFolder(const QString& startDir, const QString& karvFolder, const QString& karvName)
 {
+    if (!safepath::isOneComponent(karvName))
+        return {};
     return inside(karvFolder.isEmpty() ? startDir : karvFolder, karvName);
 }
 
@@ -116,6 +121,10 @@ Placed placePicture(const QString& source, const QString& startDir, const QStrin
                     const QString& karvName)
 {
     Placed r;
+    if (!safepath::isOneComponent(karvName)) {
+        r.error = Placed::Error::BadName;
+        return r;
+    }
     r.folder = pictureFolder(startDir, karvFolder, karvName);
     const QFileInfo from(source);
     if (!from.isFile()) {
@@ -135,23 +144,22 @@ Placed placePicture(const QString& source, const QString& startDir, const QStrin
     QStringList pictureFolders;
     for (const QString& folder : folders)
         pictureFolders << inside(folder, karvName);
-    if (!QDir().mkpath(r.folder) || !QFileInfo(r.folder).isDir()) {
-        r.error = Placed::Error::NoFolder;
-        return r;
-    }
     // A name taken between the choice and the copy is passed over: the copy never replaces.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = freeName(own, pictureFolders);
-        const QString target = r.folder + QLatin1Char('/') + name;
-        if (QFile::copy(source, target)) {
-            r.fileName = name;
-            r.copied = true;
-            return r;
-        }
-        if (!taken(target))
-            break;
+    const picturecopy::Copied copied = picturecopy::copyInto(
+        source, karvFolder.isEmpty() ? startDir : karvFolder, karvName,
+        [&] { return freeName(own, pictureFolders); });
+    switch (copied.refusal) {
+    case picturecopy::Refusal::None:
+        r.fileName = copied.fileName;
+        r.copied = true;
+        return r;
+    case picturecopy::Refusal::NotAFile: r.error = Placed::Error::NotAFile; break;
+    case picturecopy::Refusal::NoFolder:
+    case picturecopy::Refusal::NotAFolder: r.error = Placed::Error::NoFolder; break;
+    case picturecopy::Refusal::FolderIsLink: r.error = Placed::Error::FolderIsLink; break;
+    case picturecopy::Refusal::FolderNotMine: r.error = Placed::Error::FolderNotMine; break;
+    case picturecopy::Refusal::NotCopied: r.error = Placed::Error::NotCopied; break;
     }
-    r.error = Placed::Error::NotCopied;
     return r;
 }
 
@@ -255,24 +263,36 @@ QString missingDescription(const QString& value, bool unreadable)
         .arg(fileNameOf(value));
 }
 
-FolderPlan folderRenames(const QStringList& folders, const QString& oldName, const QString& newName)
+FolderPlan folderRenames(const QString& startDir, const QString& karvFolder,
+                         const QStringList& values, const QString& oldName, const QString& newName)
 {
     FolderPlan plan;
-    for (const QString& folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        const QString from = inside(folder, oldName);
-        const QString to = inside(folder, newName);
-        // Only a folder of the karv's own, below the folder it is looked for in, ever moves:
-        // an empty or odd name ("..") names that folder or one above it.
-        if (from == to || !below(from, folder) || !below(to, folder) || !QFileInfo(from).isDir())
-            continue;
-        const bool sameFolder = taken(to) && QFileInfo(to).canonicalFilePath() == QFileInfo(from).canonicalFilePath();
-        if (taken(to) && !sameFolder)
-            plan.blocked.append({from, to});
-        else
-            plan.moves.append({from, to});
-    }
+    if (oldName == newName || !safepath::isOneComponent(oldName) || !safepath::isOneComponent(newName))
+        return plan;
+    const QString base = karvFolder.isEmpty() ? startDir : karvFolder;
+    if (base.isEmpty())
+        return plan;
+    const QString from = inside(base, oldName);
+    const QString to = inside(base, newName);
+    const QFileInfo folder(from);
+    if (!folder.isDir() || folder.isSymLink())
+        return plan;
+    // Only when a picture of the karv lies in it: a folder of that name that holds none of
+    // them is someone else's.
+    const bool holdsAPicture = std::any_of(values.begin(), values.end(), [&](const QString& v) {
+        if (v.isEmpty())
+            return false;
+        const QString local = localPath(v);
+        const QString path = QDir::isAbsolutePath(local) ? QDir::cleanPath(local) : inside(base, v);
+        return below(path, from) && QFileInfo(path).isFile();
+    });
+    if (!holdsAPicture)
+        return plan;
+    const bool sameFolder = taken(to) && QFileInfo(to).canonicalFilePath() == folder.canonicalFilePath();
+    if (taken(to) && !sameFolder)
+        plan.blocked.append({from, to});
+    else
+        plan.moves.append({from, to});
     return plan;
 }
 

@@ -41,7 +41,8 @@ Found resolve(const QString& value, const QStringList& folders);
 QStringList searchFolders(const QString& startDir, const QString& karvFolder);
 
 // The karv's picture folder that chosen pictures are copied into: the folder named after the
-// karv beside the karv file, or under the start folder while the karv has no file.
+// karv beside the karv file, or under the start folder while the karv has no file. None for a
+// name that is no single folder name.
 QString pictureFolder(const QString& startDir, const QString& karvFolder, const QString& karvName);
 
 // True when something of that name is there, a dangling link included.
@@ -52,7 +53,9 @@ bool taken(const QString& path);
 QString freeName(const QString& wanted, const QStringList& folders);
 
 struct Placed {
-    enum class Error { None, NotAFile, NoFolder, NotCopied };
+    // BadName: the karv's name is no single folder name (empty, ".", "..", a separator);
+    // FolderIsLink, FolderNotMine: the picture folder is a link, or another user's.
+    enum class Error { None, NotAFile, NoFolder, NotCopied, BadName, FolderIsLink, FolderNotMine };
     Error error = Error::None;
     QString fileName;  // the name inside the picture folder
     bool copied = false;
@@ -120,8 +123,10 @@ QString refusalDescription(const QString& value, Refusal why);
 QString missingText(const QString& value, bool unreadable);
 QString missingDescription(const QString& value, bool unreadable);
 
-// Renaming the karv: the picture folders (one per search folder) to rename with it, each old
-// folder that exists beside no file or folder of the new name.
+// Renaming the karv: the karv's own picture folder, `pictureFolder(startDir, karvFolder,
+// oldName)`, when both names are single folder names, it is a folder (not a link) and a
+// picture value of `values` (as they were under the old name) names a file in it; it moves
+// unless the new name is taken.
 struct FolderMove {
     QString from, to;
 };
@@ -129,6 +134,7 @@ struct FolderPlan {
     QList<FolderMove> moves;
     QList<FolderMove> blocked;  // old folders that stay, since the new name is taken
 };
-FolderPlan folderRenames(const QStringList& folders, const QString& oldName, const QString& newName);
+FolderPlan folderRenames(const QString& startDir, const QString& karvFolder,
+                         const QStringList& values, const QString& oldName, const QString& newName);
 
 } // namespace picturefile

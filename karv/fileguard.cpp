@@ -135,7 +135,29 @@ Identity identityOf(const QString& path)
 
 Known knownNow(const QString& path)
 {
-    return {resolved(path), identityOf(path)};
+    return {resolved(path), identityOf(path), QFileInfo(path).absoluteFilePath()};
+}
+
+std::optional<QString> leadsElsewhere(const std::optional<Known>& known, const QString& path)
+{
+    if (!known || !known->identity.exists || QFileInfo(path).absoluteFilePath() != known->name)
+        return std::nullopt;
+    const Identity now = identityOf(path);
+    if (!now.exists || (now.device == known->identity.device && now.inode == known->identity.inode))
+        return std::nullopt;
+    const QString target = resolved(path);
+    if (target == known->path)
+        return std::nullopt;
+    return target;
+}
+
+QString leadsElsewhereQuestion(const QString& shownName, const QString& shownKnown,
+                               const QString& shownNow)
+{
+    return QStringLiteral("Имя «%1» ведёт теперь не к файлу «%2», который был загружен или "
+                          "сохранён в этом окне, а к другому файлу: «%3». Кто-то подменил "
+                          "файл или ссылку под этим именем. Перезаписать файл «%3» этим карвом?")
+        .arg(shownName, shownKnown, shownNow);
 }
 
 bool changedOnDisk(const std::optional<Known>& known, const QString& path)

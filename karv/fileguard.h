@@ -27,6 +27,7 @@ Identity identityOf(const QString& path);
 struct Known {
     QString path;   // as the system resolves it: no links, absolute
     Identity identity;
+    QString name;   // the name it was read or written under, absolute, links kept
 };
 
 // The file as the window knows it, when `path` names it.
@@ -36,6 +37,13 @@ Known knownNow(const QString& path);
 bool changedOnDisk(const std::optional<Known>& known, const QString& path);
 // The question asked then, with the answers Перезаписать / Сохранить как / Отмена.
 QString changedOnDiskQuestion(const QString& shownPath);
+// The file that the name the window knows now leads to, when that is another file (another
+// device and inode) than the one read or written last: a link under the name was changed,
+// or the name made a link, since. Nothing when the name leads to no file now.
+std::optional<QString> leadsElsewhere(const std::optional<Known>& known, const QString& path);
+// The question asked then, naming both files, with the same answers.
+QString leadsElsewhereQuestion(const QString& shownName, const QString& shownKnown,
+                               const QString& shownNow);
 
 // The lock file of a karv: ".~lock.NAME#" beside the file a name leads to.
 QString lockName(const QString& path);

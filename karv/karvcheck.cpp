@@ -23,7 +23,7 @@ struct Found {
 
 class Walker {
 public:
-    Walker(const QByteArray& bytes, const Coder& cod) : cod_(cod) { split(bytes); }
+    Walker(const QByteArray& bytes, const Coder& cod) : size_(bytes.size()), cod_(cod) { split(bytes); }
 
     void walk();
 
@@ -36,6 +36,7 @@ private:
             qsizetype end = pos;
             while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
                 ++end;
+            starts_.push_back(pos);
             lines_.emplace_back(bytes.constData() + pos, static_cast<std::size_t>(end - pos));
             lastEnded_ = end < bytes.size();
             pos = end;
@@ -106,6 +107,8 @@ private:
         return value;
     }
 
+    qsizetype size_ = 0;
+    std::vector<qsizetype> starts_;   // where each line begins in the file
     std::vector<std::string> lines_;
     bool lastEnded_ = true;
     int at_ = 0;   // the line last taken, 1-based
@@ -183,7 +186,12 @@ void Walker::walk()
 
     if (static_cast<std::size_t>(at_) < lines_.size()) {
         ++at_;
-        fail(QStringLiteral("конец карва"), QStringLiteral("лишняя строка после конца карва"));
+        // What follows is counted in bytes: an in-place write cut short leaves the old file's
+        // end there, which may not even end in a line end.
+        const qsizetype after = size_ - starts_[static_cast<std::size_t>(at_ - 1)];
+        fail(QStringLiteral("конец карва"),
+             QStringLiteral("лишняя строка после конца карва: за ним ещё ")
+                 + karv::counted(after, {"байт", "байта", "байт"}));
     }
 }
 

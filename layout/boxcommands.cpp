@@ -78,8 +78,9 @@ void View::AddList_Click()
 // Only the title box's header is bold.
 void View::setTitleBox(int b)
 {
-    runCommand(QStringLiteral("выбор заглавного поля"),
-               [&](karv::KarvState& s) { return layout::setTitle(s, b); });
+    if (!runCommand(QStringLiteral("выбор заглавного поля"),
+                    [&](karv::KarvState& s) { return layout::setTitle(s, b); }))
+        markChanged();
 }
 
 void View::mTyp_Click(int Index)
@@ -95,16 +96,18 @@ void View::mTyp_Click(int Index)
         return;
     // A number box starts empty; any other kind takes the text of HeadNam as its form value.
     const QString value = Index == karv::KindNumber ? QString() : HeadNam()->text();
-    runCommand(QStringLiteral("смену типа поля"), [&](karv::KarvState& s) {
-        return layout::retypeBox(s, slot + 1, Index, value);
-    });
+    if (!runCommand(QStringLiteral("смену типа поля"), [&](karv::KarvState& s) {
+            return layout::retypeBox(s, slot + 1, Index, value);
+        }))
+        markChanged();
 }
 
 void View::mPos_Click(int Index)
 {
     const int b = s_.MenuBox + 1;
-    runCommand(QStringLiteral("перемещение заголовка"),
-               [&](karv::KarvState& s) { return layout::setHeadPose(s, b, Index); });
+    if (!runCommand(QStringLiteral("перемещение заголовка"),
+                    [&](karv::KarvState& s) { return layout::setHeadPose(s, b, Index); }))
+        markChanged();
 }
 
 void View::mFront_Click()
@@ -116,8 +119,9 @@ void View::mRenew_Click()
 {
     const int b = s_.MenuBox + 1;
     const QString header = HeadNam()->text();
-    runCommand(QStringLiteral("смену заголовка"),
-               [&](karv::KarvState& s) { return layout::setHeader(s, b, header); });
+    if (!runCommand(QStringLiteral("смену заголовка"),
+                    [&](karv::KarvState& s) { return layout::setHeader(s, b, header); }))
+        markChanged();
 }
 
 // The boxes above the removed one move down a slot each, taking their places, and the

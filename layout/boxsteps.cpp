@@ -119,4 +119,15 @@ bool picturesInAFolder(const karv::KarvState& s)
     return false;
 }
 
+QStringList pictureValues(const karv::KarvState& s)
+{
+    QStringList values;
+    for (int b = 1; b <= s.BoxCount; ++b)
+        if (s.Format(b).Kind == karv::KindPicture)
+            for (int p = 1; p <= s.EntryCount; ++p)
+                if (const QString& v = s.Values(s.EntryOrder(p), b); !v.isEmpty())
+                    values << v;
+    return values;
+}
+
 } // namespace layout

@@ -3,6 +3,7 @@
 // alone and returns whether it altered anything; the window then shows the state.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "karv/karvstate.h"
@@ -34,5 +35,8 @@ bool renameKarv(karv::KarvState& s, const QString& name);
 
 // Whether an entry's picture value names a folder, which a new name of the karv moves.
 bool picturesInAFolder(const karv::KarvState& s);
+
+// The values of every picture box in every entry, empty ones left out.
+QStringList pictureValues(const karv::KarvState& s);
 
 } // namespace layout

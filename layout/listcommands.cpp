@@ -4,6 +4,7 @@
 #include "window/view.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QUndoStack>
 
 #include "databox/databox.h"
@@ -45,24 +46,30 @@ void View::mAddN_Click()
     // by one packed the whole list again after each, which grew with the square of n.
     const int p = currentPosition();
     const int b = s_.MenuBox + 1;
+    const int current = box->ListIndex().value_or(-1);
     if (runCommand(QStringLiteral("добавление элементов"), [&](karv::KarvState& s) {
             return karv::addNumberedItems(s, p, b, count.n);
         })) {
+        // The items are appended: the item current before stays current, and the edit line
+        // shows it, as after adding them one by one.
+        {
+            const QScopedValueRollback<bool> quiet(showing_, true);
+            box->setListIndex(current);
+        }
         // The step shows the new value in the box once, as it shows every changed cell.
         tell(karv::plural(count.n, {"Добавлен", "Добавлено", "Добавлено"}) + QLatin1Char(' ')
              + karv::counted(count.n, {"элемент", "элемента", "элементов"}) + QLatin1Char('.'));
     }
     // A count that adds nothing still marks the karv changed, though it is no step.
-    if (count.n <= 0) {
-        history_->resetClean();
-        s_.Changed = true;
-    }
+    if (count.n <= 0)
+        markChanged();
 }
 
 void View::mDelItems_Click()
 {
-    boxStep(s_.MenuBox, QStringLiteral("удаление элементов"),
-            [&] { Box(s_.MenuBox)->DelSelected(); });
+    if (!boxStep(s_.MenuBox, QStringLiteral("удаление элементов"),
+                 [&] { Box(s_.MenuBox)->DelSelected(); }))
+        markChanged();
 }
 
 void View::mCopyList_Click()

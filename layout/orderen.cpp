@@ -1,7 +1,6 @@
 #include "layout/orderen.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -19,8 +18,6 @@ namespace {
 constexpr int DesignWidth = 2805;
 // What a title bar takes beside its caption: the icon, the buttons and the margins, pixels.
 constexpr int TitleBarRoom = 130;
-// The line under OK that names the keys of fields mode, twips.
-constexpr int HintHeight = 300;
 
 } // namespace
 
@@ -49,9 +46,6 @@ orderen::orderen(QWidget* parent)
     mList_->installEventFilter(this);
     mList_->viewport()->installEventFilter(this);
     mList_->hide();
-    hint_ = new QLabel(QStringLiteral("Shift — подряд, Ctrl+A — все"), this);
-    hint_->setObjectName(QStringLiteral("FieldsHint"));
-    hint_->hide();
 
     // Alt letters, read alike in either layout: В, Н and O.
     liftLow_[0] = new QPushButton(QStringLiteral("^ &Вверх"), this);
@@ -105,10 +99,7 @@ void orderen::placeControls(int width)
     place(liftLow_[0], 120, 4560, 1215, 495);
     place(liftLow_[1], 1320, 4560, 1335 + extra, 495);
     place(ok_, 120, 5040, 2535 + extra, 495);
-    // Fields mode names its keys under OK.
-    const int hintRoom = hint_->isHidden() ? 0 : HintHeight;
-    place(hint_, 120, 5580, 2535 + extra, HintHeight - 60);
-    setFixedSize(twips::toPixels(width, this), twips::toPixels(5670 + hintRoom, this));
+    setFixedSize(twips::toPixels(width, this), twips::toPixels(5670, this));
 }
 
 // Wide enough that the window's title bar, with its buttons, shows the caption whole.
@@ -128,7 +119,6 @@ QString orderen::fieldsCaption()
 QList<int> orderen::GetOrder(const QStringList& headers)
 {
     mList_->hide();
-    hint_->hide();
     oList_->show();
     placeControls(DesignWidth);
     liftLow_[0]->setEnabled(true);
@@ -151,7 +141,6 @@ QList<int> orderen::GetOrder(const QStringList& headers)
 std::optional<QList<int>> orderen::GetFields(const QStringList& headers)
 {
     mList_->show();
-    hint_->show();
     oList_->hide();
     anchor_ = -1;
     liftLow_[0]->setEnabled(false);

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <optional>
 
-class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -53,7 +52,6 @@ private:
     QListWidget* mList_;
     QPushButton* liftLow_[2];
     QPushButton* ok_;
-    QLabel* hint_;
     int anchor_ = -1;
     QList<int> copy_;
     bool accepted_ = false;

@@ -114,6 +114,26 @@ void View::choosePicture(int slot, const QString& file)
                                .arg(shown(placed.folder)),
                            Prompter::Buttons::Ok);
         return;
+    case picturefile::Placed::Error::BadName:
+        prompter_->message(QStringLiteral("Имя карва «%1» не годится в имя папки картинок: оно "
+                                          "пустое, «.» или «..» или в нём есть «/» или «\\». "
+                                          "Картинка не выбрана. Дайте карву другое имя "
+                                          "командой «Назвать».")
+                               .arg(s_.KarvName),
+                           Prompter::Buttons::Ok);
+        return;
+    case picturefile::Placed::Error::FolderIsLink:
+        prompter_->message(QStringLiteral("Под именем папки картинок «%1» стоит ссылка, а через "
+                                          "ссылку картинки не копируются. Картинка не выбрана.")
+                               .arg(shown(placed.folder)),
+                           Prompter::Buttons::Ok);
+        return;
+    case picturefile::Placed::Error::FolderNotMine:
+        prompter_->message(QStringLiteral("Папка картинок «%1» принадлежит другому пользователю, "
+                                          "и картинки в неё не копируются. Картинка не выбрана.")
+                               .arg(shown(placed.folder)),
+                           Prompter::Buttons::Ok);
+        return;
     case picturefile::Placed::Error::NotCopied:
         prompter_->message(QStringLiteral("Не удалось скопировать картинку в папку «%1». Картинка не выбрана.")
                                .arg(shown(placed.folder)),
@@ -152,18 +172,19 @@ bool View::pictureDragEvent(int slot, QDropEvent* drop)
     return true;
 }
 
-// After a rename that moved picture values into the folder of the new name: each old picture
-// folder that exists beside no folder of the new name may move with it. A folder of the new
-// name that is there already is left alone, and so is the old one, with a word.
-void View::offerFolderRename(const QString& oldName)
+// After a rename that moved picture values into the folder of the new name: the karv's own
+// picture folder, when a picture of the karv lies in it, may move with it; Нет is the default.
+// A folder of the new name that is there already is left alone, and so is the old one, with
+// a word.
+void View::offerFolderRename(const QString& oldName, const QStringList& oldValues)
 {
-    const picturefile::FolderPlan plan = picturefile::folderRenames(
-        picturefile::searchFolders(s_.StartDir, s_.KarvFolder), oldName, s_.KarvName);
+    const picturefile::FolderPlan plan =
+        picturefile::folderRenames(s_.StartDir, s_.KarvFolder, oldValues, oldName, s_.KarvName);
     for (const picturefile::FolderMove& move : plan.moves) {
         if (prompter_->message(QStringLiteral("Переименовать и папку картинок «%1» в «%2»? Иначе "
                                               "картинки карва перестанут показываться.")
                                    .arg(shown(move.from), shown(move.to)),
-                               Prompter::Buttons::YesNo)
+                               Prompter::Buttons::YesNoDefaultNo)
             != Prompter::Answer::Yes)
             continue;
         if (!QDir().rename(move.from, move.to))

@@ -314,8 +314,19 @@ int importCsv(const QStringList& args)
     const std::optional<QByteArray> bytes = karvfile::writeKarv(s, cod);
     if (!bytes)
         return fail(QStringLiteral("таблицу не записать в карв"));
-    if (!savefile::writeWhole(target, *bytes))
-        return fail(QStringLiteral("файл «%1» не записать").arg(target));
+    // Made as a new file only, never through a link: a name taken since the check above is
+    // refused as well.
+    karvreplace::Options only;
+    only.keepBackup = false;
+    only.onlyNew = true;
+    const karvreplace::Outcome out = karvreplace::replaceFile(target, *bytes, only);
+    if (out.reason == karvreplace::Reason::Appeared)
+        return fail(QStringLiteral("файл «%1» уже есть, а import его не заменяет").arg(target));
+    if (!out.written) {
+        const QString why = karvreplace::reasonText(out);
+        return fail(QStringLiteral("файл «%1» не записать%2")
+                        .arg(target, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
     print(stdout, QStringLiteral("Карв «%1» записан в %2: полей %3, записей %4.\n")
                       .arg(s.KarvName, nativename::shown(target))
                       .arg(s.BoxCount)

@@ -22,6 +22,7 @@
 #include "layout/boxnudge.h"
 #include "window/focusmark.h"
 #include "window/guide.h"
+#include "window/lockerbutton.h"
 #include "window/statusline.h"
 #include "window/viewkeys.h"
 
@@ -102,39 +103,55 @@ void View::buildAccess()
     if (QAction* readme = menuItem("mReadme"))
         menu("mHelp")->insertAction(readme, guide);
 
-    // The entry keys, from the list and from the boxes; the buttons name them in their tips.
+    // The entry keys, from the list and the buttons, and in a box the keys no edit control
+    // uses (the edit line and the text area keep Ctrl+Insert, Ctrl+Delete, Ctrl+Up and
+    // Ctrl+Down for themselves). The buttons name both in their tips. In a box Alt+Shift+Up
+    // and Alt+Shift+Down are the box keys' own (viewkeys.cpp): on the form row they move the
+    // box by a pixel.
     struct EntryKey {
         const char* button;
         QKeySequence key;
+        QKeySequence inBox;
+        bool boxKeyIsAction;
         void (View::*command)();
     };
     const EntryKey entryKeys[] = {
-        {"Lift", QKeySequence(Qt::CTRL | Qt::Key_Up), &View::Lift_Click},
-        {"Low", QKeySequence(Qt::CTRL | Qt::Key_Down), &View::Low_Click},
-        {"AddKarv", QKeySequence(Qt::CTRL | Qt::Key_Insert), &View::AddKarv_Click},
-        {"DelKarv", QKeySequence(Qt::CTRL | Qt::Key_Delete), &View::DelKarv_Click},
-        {"Next", QKeySequence(Qt::SHIFT | Qt::Key_F3), &View::countAgain},
+        {"Lift", QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Up),
+         false, &View::Lift_Click},
+        {"Low", QKeySequence(Qt::CTRL | Qt::Key_Down),
+         QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down), false, &View::Low_Click},
+        {"AddKarv", QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::ALT | Qt::Key_Insert),
+         true, &View::AddKarv_Click},
+        {"DelKarv", QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::ALT | Qt::Key_Delete),
+         true, &View::DelKarv_Click},
+        {"Next", QKeySequence(Qt::SHIFT | Qt::Key_F3), QKeySequence(), false, &View::countAgain},
     };
     for (const EntryKey& k : entryKeys) {
         auto* press = new QAction(this);
         press->setObjectName(QString::fromLatin1(k.button) + QStringLiteral("EntryKey"));
-        press->setShortcut(k.key);
+        if (k.boxKeyIsAction)
+            press->setShortcuts({k.key, k.inBox});
+        else
+            press->setShortcut(k.key);
         addAction(press);
         const auto command = k.command;
         connect(press, &QAction::triggered, this, [this, command] { (this->*command)(); });
         QPushButton* b = button(k.button);
         const QString key = k.key.toString(QKeySequence::NativeText);
-        b->setToolTip(b->toolTip().isEmpty() ? QStringLiteral("%1 (%2)").arg(b->text(), key)
-                                             : b->toolTip() + QStringLiteral(", %1 — число совпадений").arg(key));
+        if (!b->toolTip().isEmpty())
+            b->setToolTip(b->toolTip() + QStringLiteral(", %1 — число совпадений").arg(key));
+        else
+            b->setToolTip(QStringLiteral("%1 (%2; в поле %3)")
+                              .arg(b->text(), key, k.inBox.toString(QKeySequence::NativeText)));
     }
     markLetters();
 
     // A box's popup by key, box moves, and Ctrl+Tab from box to box.
     keys_ = new ViewKeys(this);
 
-    // "Фиксировать" keeps its caption and shows, checked, that the karv is fixed.
+    // "Фиксировать" keeps its caption and stays a button that fixes and unfixes, also for a
+    // screen reader, whose press runs it; it looks pressed while the karv is fixed.
     QPushButton* locker = button("Locker");
-    locker->setCheckable(true);
     connect(locker, &QPushButton::clicked, this, [this] { followState(); });
 
     statusLine_ = new StatusLine(this, statusBar());
@@ -150,9 +167,8 @@ void View::buildAccess()
 
 void View::followState()
 {
-    if (QPushButton* locker = button("Locker")) {
-        if (locker->isChecked() == s_.Editable)
-            locker->setChecked(!s_.Editable);
+    if (auto* locker = static_cast<LockerButton*>(button("Locker"))) {
+        locker->setFixedLook(!s_.Editable);
         const QString state = s_.Editable ? QStringLiteral("Карв редактируется")
                                           : QStringLiteral("Карв зафиксирован");
         if (locker->accessibleDescription() != state)

@@ -202,10 +202,15 @@ void View::mSaveAs_Click()
 
 bool View::mayOverwrite(const QString& path)
 {
-    if (!fileguard::changedOnDisk(known_, path))
+    // A name that leads to another file than the one loaded or saved asks with both names.
+    const std::optional<QString> elsewhere = fileguard::leadsElsewhere(known_, path);
+    if (!elsewhere && !fileguard::changedOnDisk(known_, path))
         return true;
-    switch (prompter_->message(fileguard::changedOnDiskQuestion(shownPath(path)),
-                               Prompter::Buttons::OverwriteSaveAsCancel)) {
+    const QString question =
+        elsewhere ? fileguard::leadsElsewhereQuestion(shownPath(path), shownPath(known_->path),
+                                                      shownPath(*elsewhere))
+                  : fileguard::changedOnDiskQuestion(shownPath(path));
+    switch (prompter_->message(question, Prompter::Buttons::OverwriteSaveAsCancel)) {
     case Prompter::Answer::Yes:
         return true;
     case Prompter::Answer::No:
@@ -307,13 +312,14 @@ void View::mNaming_Click()
         return;
     const QString oldName = s_.KarvName;
     const bool picturesMoved = layout::picturesInAFolder(s_);
+    const QStringList oldValues = layout::pictureValues(s_);
     runCommand(QStringLiteral("переименование карва"),
                [&](karv::KarvState& s) { return layout::renameKarv(s, *name); });
     showCaption();
     // The pictures follow their values, when the user lets their folder follow the name; the
     // boxes then show the pictures from there.
     if (picturesMoved) {
-        offerFolderRename(oldName);
+        offerFolderRename(oldName, oldValues);
         if (currentPosition() >= 0)
             ShowEntry(currentPosition());
     }

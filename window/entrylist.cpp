@@ -3,6 +3,7 @@
 
 #include "window/view.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -127,6 +128,9 @@ void View::focusBox(int slot)
 
 void View::Reset()
 {
+    // Another karv takes the place of the one shown: the filter of the old one goes.
+    if (filter_ && !filter_->text().isEmpty())
+        filter_->clear();
     for (DataBox* box : boxes_)
         box->setLocked(false);
     s_.reset();

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "databox/databox.h"
+#include "databox/pasteguard.h"
 #include "karv/csvimport.h"
 #include "karv/entrysort.h"
 #include "karv/karvinput.h"
@@ -72,7 +73,7 @@ void View::buildEntryTools()
     // The line stands over the top of the list, inside its frame, where the list keeps a
     // margin free for it; it is a control of the window of its own, so a screen reader finds
     // it beside the list.
-    filter_ = new QLineEdit(centralWidget());
+    filter_ = new EditLine(centralWidget());
     filter_->setObjectName(QStringLiteral("Filter"));
     filter_->setPlaceholderText(QStringLiteral("Фильтр…"));
     filter_->setAccessibleName(QStringLiteral("Фильтр"));
@@ -125,7 +126,12 @@ void View::buildEntryTools()
 
     auto* import = new QAction(QStringLiteral("Импорт из CSV…"), menu("mKarv"));
     import->setObjectName(QStringLiteral("mImport"));
-    menu("mKarv")->insertAction(menuItem("mNaming"), import);
+    // After the specified items of the menu, before its first separator.
+    QMenu* karvMenu = menu("mKarv");
+    const QList<QAction*> items = karvMenu->actions();
+    const qsizetype naming = items.indexOf(menuItem("mNaming"));
+    karvMenu->insertAction(naming >= 0 && naming + 1 < items.size() ? items[naming + 1] : nullptr,
+                           import);
     connect(import, &QAction::triggered, this, &View::mImport_Click);
 
     // F3 repeats whichever search ran last: the title search of Find and Next, or this one;

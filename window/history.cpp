@@ -301,7 +301,7 @@ void View::showList(const karvchange::Change& c)
     }
 }
 
-void View::boxStep(int slot, const QString& what, const std::function<void()>& act)
+bool View::boxStep(int slot, const QString& what, const std::function<void()>& act)
 {
     {
         const QScopedValueRollback<bool> quiet(showing_, true);
@@ -309,7 +309,15 @@ void View::boxStep(int slot, const QString& what, const std::function<void()>& a
     }
     const QString value = Box(slot)->Data();
     const int p = currentPosition();
-    runCommand(what, [&](karv::KarvState& s) { return karv::storeValue(s, p, slot + 1, value); });
+    return runCommand(what,
+                      [&](karv::KarvState& s) { return karv::storeValue(s, p, slot + 1, value); });
+}
+
+// No step undoes such a command, so no state of the history is the saved one any more.
+void View::markChanged()
+{
+    history_->resetClean();
+    s_.Changed = true;
 }
 
 bool View::canUndo() const

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "databox/pasteguard.h"
 #include "databox/twips.h"
 
 Inp::Inp(QWidget* parent)
@@ -22,7 +23,7 @@ Inp::Inp(QWidget* parent)
                         twips::toPixels(4455, this), twips::toPixels(255, this));
     label_->hide();
 
-    text_ = new QLineEdit(this);
+    text_ = new EditLine(this);
     text_->setObjectName(QStringLiteral("Text"));
     text_->setAccessibleName(QStringLiteral("Текст"));
     label_->setBuddy(text_);

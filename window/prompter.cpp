@@ -102,7 +102,7 @@ int widestLine(QStringView text, const QFont& font, int limit)
 // when the box was closed otherwise.
 QMessageBox::StandardButton scrolledMessage(const QString& title, const QString& text,
                                             const QList<QMessageBox::StandardButton>& order,
-                                            QWidget* parent)
+                                            QMessageBox::StandardButton preferred, QWidget* parent)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
@@ -124,7 +124,7 @@ QMessageBox::StandardButton scrolledMessage(const QString& title, const QString&
         });
     }
     QPushButton* first =
-        buttonBox->button(static_cast<QDialogButtonBox::StandardButton>(order.first()));
+        buttonBox->button(static_cast<QDialogButtonBox::StandardButton>(preferred));
     first->setDefault(true);
     first->setFocus();
 
@@ -190,7 +190,8 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
     QList<QMessageBox::StandardButton> order;
     switch (buttons) {
     case Buttons::Ok: order = {QMessageBox::Ok}; break;
-    case Buttons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
     case Buttons::YesNoCancel:
     case Buttons::OverwriteSaveAsCancel:
     case Buttons::ShownAllCancel:
@@ -198,9 +199,11 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
         order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
     }
+    const QMessageBox::StandardButton preferred =
+        buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : order.first();
     QMessageBox::StandardButton chosen = QMessageBox::NoButton;
     if (tooTall(text, parent_)) {
-        chosen = scrolledMessage(title, text, order, parent_);
+        chosen = scrolledMessage(title, text, order, preferred, parent_);
     } else {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent_);
         // The text holds names and values of others (a file name, a lock file's user): never
@@ -208,7 +211,7 @@ Prompter::Answer QtPrompter::titledMessage(const QString& title, const QString& 
         box.setTextFormat(Qt::PlainText);
         for (QMessageBox::StandardButton b : order)
             box.addButton(b);
-        box.setDefaultButton(order.first());
+        box.setDefaultButton(preferred);
         // Escape and the close button mean the last choice: No or Cancel, or OK alone.
         box.setEscapeButton(box.button(order.last()));
         box.exec();

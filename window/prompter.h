@@ -26,8 +26,10 @@ public:
     // OverwriteSaveAsCancel: "Перезаписать" answers Yes, "Сохранить как" No.
     // RestoreDeleteLater: "Восстановить" answers Yes, "Удалить" No, "Позже" Cancel.
     // ShownAllCancel: "Показанные" answers Yes, "Все" No.
+    // YesNoDefaultNo: Да and Нет with Нет the default, for a question whose Да cannot be undone.
     enum class Buttons {
-        Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel, RestoreDeleteLater, ShownAllCancel
+        Ok, YesNo, YesNoCancel, OverwriteSaveAsCancel, RestoreDeleteLater, ShownAllCancel,
+        YesNoDefaultNo
     };
     enum class Answer { Ok, Yes, No, Cancel };
 

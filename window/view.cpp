@@ -26,8 +26,10 @@
 
 #include "databox/databox.h"
 #include "databox/lineitems.h"
+#include "databox/pasteguard.h"
 #include "databox/twips.h"
 #include "window/entrytable.h"
+#include "window/lockerbutton.h"
 #include "window/statusline.h"
 #include "window/starticons.h"
 
@@ -158,7 +160,9 @@ void View::buildControls()
     });
 
     for (const ControlPlace& c : Buttons) {
-        auto* b = new QPushButton(QString::fromUtf8(c.caption), client);
+        const QString caption = QString::fromUtf8(c.caption);
+        QPushButton* b = qstrcmp(c.name, "Locker") == 0 ? new LockerButton(caption, client)
+                                                        : new QPushButton(caption, client);
         b->setObjectName(QString::fromLatin1(c.name));
         place(b, c.left, c.top, c.width, c.height);
     }
@@ -201,7 +205,7 @@ void View::buildControls()
         w->setFont(f);
     }
 
-    headNam_ = new QLineEdit(QStringLiteral("Новое поле"), client);
+    headNam_ = new EditLine(QStringLiteral("Новое поле"), client);
     headNam_->setObjectName(QStringLiteral("HeadNam"));
     // A header, a retyped box's value or a list item pasted here is kept whole; an edit
     // line's usual limit would cut it at 32,767 characters.

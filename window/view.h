@@ -333,8 +333,12 @@ private:
     // Lets go of the oldest steps while the history holds more than HistoryBudget.
     void boundHistory();
     // A list box command: `act` changes the box in `slot` itself, quietly, and the value it
-    // leaves is stored as the step `what`.
-    void boxStep(int slot, const QString& what, const std::function<void()>& act);
+    // leaves is stored as the step `what`; false when that value is the one stored already.
+    bool boxStep(int slot, const QString& what, const std::function<void()>& act);
+    // Marks the karv changed after a command that altered nothing but, by the karv's rules,
+    // sets Changed all the same: refreshing a header with itself, choosing the checked
+    // header position or the title box again, "Число" on a number box, deleting nothing.
+    void markChanged();
     void buildMenus();
     void buildBoxMenus();
     void buildKeys();
@@ -349,7 +353,7 @@ private:
     void showPictureItems(int slot);
     bool pictureDragEvent(int slot, QDropEvent* drop);
     void showPictureFolder();
-    void offerFolderRename(const QString& oldName);
+    void offerFolderRename(const QString& oldName, const QStringList& oldValues);
     // Runs the command of an item chosen from a box popup menu.
     void runBoxMenuItem(const QAction* item);
     // Moves the title to box number b (or none), the bold face with it, and renumbers the list.

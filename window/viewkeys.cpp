@@ -7,10 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include "databox/databox.h"
 #include "databox/keyplace.h"
@@ -25,8 +26,10 @@ Qt::KeyboardModifiers modifiersOf(const QKeyEvent* e)
     return e->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
 }
 
-// The entry keys: the window's shortcuts take them even where a text control would keep them
-// (Ctrl+Insert copies in an edit line on this desktop).
+// The entry keys. Where no edit control has the focus (the entry list, the buttons) the
+// window's shortcuts take them; an edit line or a text area keeps them for what they do there
+// (Ctrl+Delete deletes a word, Ctrl+Insert copies, Ctrl+Up and Ctrl+Down move by paragraph),
+// and in a box the entry commands have keys of their own, which no edit control uses.
 bool isEntryKey(const QKeyEvent* e)
 {
     const Qt::KeyboardModifiers mods = modifiersOf(e);
@@ -41,6 +44,12 @@ bool isEntryKey(const QKeyEvent* e)
     default:
         return false;
     }
+}
+
+bool isEditControl(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+           || qobject_cast<const QTextEdit*>(w);
 }
 
 // A key that replaces the selected text of an edit line or text area: a character typed,
@@ -128,7 +137,11 @@ bool ViewKeys::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::ShortcutOverride) {
         if (!isEntryKey(key))
             return false;
-        key->ignore();
+        // Accepted, the key goes to the edit control; ignored, to the window's shortcut.
+        if (key->key() != Qt::Key_F3 && isEditControl(w))
+            key->accept();
+        else
+            key->ignore();
         return true;
     }
     return keyPress(w, key);
@@ -161,6 +174,15 @@ bool ViewKeys::keyPress(QWidget* target, QKeyEvent* event)
     const bool alt = (mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier));
     if (slot >= 0 && alt && isArrow(key)) {
         const karv::KarvState& s = view_->state();
+        // Alt+Shift+Up and Alt+Shift+Down move the entry shown, as Ctrl+Up and Ctrl+Down do
+        // outside the boxes; on the form row they move the box by a pixel.
+        if (!s.FormEdit && (mods & Qt::ShiftModifier) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            if (key == Qt::Key_Up)
+                view_->Lift_Click();
+            else
+                view_->Low_Click();
+            return true;
+        }
         if (!s.Editable) {
             view_->tell(QStringLiteral("Карв зафиксирован"));
             return true;

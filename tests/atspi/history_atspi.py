@@ -89,8 +89,7 @@ try:
 
     # Wait for the boxes, then unfix: a loaded karv starts fixed.
     one('text', 'Заметки')
-    # Qt shows the checkable button to the bus as a check box.
-    click(one('check box', 'Фиксировать'))
+    click(one('push button', 'Фиксировать'))
     for _ in range(3):
         click(one('push button', 'Добавить'))
     expect(soon(lambda: entries() == ['000 Форма', '001 Ёж', '002 Ёж', '003 Ёж']),

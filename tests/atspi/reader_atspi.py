@@ -138,7 +138,7 @@ try:
 
     # Unfixed, three entries, titled Кот, Пёс (dog), Ёж.
     one('text', 'Заметки')
-    click(one('check box', 'Фиксировать'))
+    click(one('push button', 'Фиксировать'))
     expect(soon(lambda: text_of(field('Состояние карва')) == 'Редактирование'),
            'the state field follows: %r' % text_of(field('Состояние карва')))
     for _ in range(3):

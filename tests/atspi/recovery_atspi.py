@@ -57,7 +57,7 @@ try:
     if window is None:
         sys.exit(1)
     one(window, 'text', 'Заметки')
-    click(one(window, 'check box', 'Фиксировать'))
+    click(one(window, 'push button', 'Фиксировать'))
     click(one(window, 'push button', 'Добавить'))
     wait_for(lambda: one(window, 'list', 'Записи').childCount == 2)
     click(one(window, 'list', 'Записи').getChildAtIndex(1))

@@ -66,7 +66,7 @@ try:
                                       if n.getRoleName() == role and n.name == name and showing(n)), None))
 
     one('text', 'Заметки')
-    click(one('check box', 'Фиксировать'))
+    click(one('push button', 'Фиксировать'))
     for _ in range(2):
         click(one('push button', 'Добавить'))
     # F6 with the pointer, and so the keyboard, over the entry list.

@@ -53,6 +53,7 @@ private slots:
     void placingRefusals();
     void valueAndNames();
     void filterListsWhatIsRead();
+    void renamePlan_data();
     void renamePlan();
     void openingTakesOnlyABoundedRegularFile_data();
     void openingTakesOnlyABoundedRegularFile();
@@ -235,31 +236,75 @@ void TestPictureFile::filterListsWhatIsRead()
     QCOMPARE(dialogFilter({"bmp"}), QStringLiteral("Картинки (*.bmp)"));
 }
 
-// The old folder moves when it exists and the new name is free; a taken new name keeps it;
-// names that would reach the search folder itself or above it move nothing.
+void TestPictureFile::renamePlan_data()
+{
+    QTest::addColumn<bool>("hasFile");        // the karv has a file, in "karv"
+    QTest::addColumn<QStringList>("present"); // "start/..." or "karv/..."; a trailing '/' a folder, "->" a link
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("oldName");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("moves");       // "karv/Old>karv/New", or empty
+    QTest::addColumn<QString>("blocked");
+    const QStringList cat{".\\Old\\cat.png"};
+    QTest::newRow("beside the karv file") << true << QStringList{"karv/Old/cat.png"} << cat << "Old"
+                                          << "Новое" << "karv/Old>karv/Новое" << "";
+    QTest::newRow("a value of two backslashes") << true << QStringList{"karv/Old/cat.png"}
+                                                << QStringList{".\\Old\\\\cat.png"} << "Old" << "Новое"
+                                                << "karv/Old>karv/Новое" << "";
+    QTest::newRow("no file yet: in the start folder") << false << QStringList{"start/Old/cat.png"} << cat
+                                                      << "Old" << "Новое" << "start/Old>start/Новое" << "";
+    QTest::newRow("new name taken") << true << QStringList{"karv/Old/cat.png", "karv/Новое"} << cat << "Old"
+                                    << "Новое" << "" << "karv/Old>karv/Новое";
+    // A folder of the old name that holds none of the karv's pictures is someone else's.
+    QTest::newRow("no picture of the karv in it") << true << QStringList{"karv/Old/other.png"} << cat
+                                                  << "Old" << "Новое" << "" << "";
+    QTest::newRow("values point elsewhere") << true << QStringList{"karv/Old/cat.png"}
+                                            << QStringList{".\\Другое\\cat.png"} << "Old" << "Новое" << ""
+                                            << "";
+    QTest::newRow("only in the start folder, not beside the file")
+        << true << QStringList{"start/Old/cat.png"} << cat << "Old" << "Новое" << "" << "";
+    QTest::newRow("the old folder a link") << true << QStringList{"start/Old/cat.png", "karv/Old->start/Old"}
+                                           << cat << "Old" << "Новое" << "" << "";
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "..\\..\\shared"}) {
+        QTest::addRow("new name «%s»", bad) << true << QStringList{"karv/Old/cat.png"} << cat << "Old"
+                                            << QString::fromUtf8(bad) << "" << "";
+        QTest::addRow("old name «%s»", bad) << true << QStringList{"karv/Old/cat.png"} << cat
+                                            << QString::fromUtf8(bad) << "Новое" << "" << "";
+    }
+}
+
+// Only the karv's own picture folder, beside the karv file (in the start folder while the karv
+// has none), moves, and only when a picture of the karv lies in it; names that are no single
+// folder name move nothing.
 void TestPictureFile::renamePlan()
 {
+    QFETCH(bool, hasFile);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, values);
+    QFETCH(QString, oldName);
+    QFETCH(QString, newName);
+    QFETCH(QString, moves);
+    QFETCH(QString, blocked);
     Folders f;
-    QVERIFY(QDir().mkpath(f.karv + QStringLiteral("/Old")));
-    const QStringList folders = searchFolders(f.start, f.karv);
-    FolderPlan plan = folderRenames(folders, QStringLiteral("Old"), QStringLiteral("Новое"));
-    QCOMPARE(plan.moves.size(), 1);
-    QCOMPARE(plan.moves.first().from, f.karv + QStringLiteral("/Old"));
-    QCOMPARE(plan.moves.first().to, f.karv + QStringLiteral("/Новое"));
-    QVERIFY(plan.blocked.isEmpty());
-
-    QVERIFY(Folders::put(f.karv + QStringLiteral("/Новое"), "a file"));
-    plan = folderRenames(folders, QStringLiteral("Old"), QStringLiteral("Новое"));
-    QVERIFY(plan.moves.isEmpty());
-    QCOMPARE(plan.blocked.size(), 1);
-    QCOMPARE(plan.blocked.first().from, f.karv + QStringLiteral("/Old"));
-
-    QVERIFY(folderRenames(folders, QStringLiteral("Нет"), QStringLiteral("Другое")).moves.isEmpty());
-    QVERIFY(folderRenames(folders, QStringLiteral("Old"), QStringLiteral("Old")).moves.isEmpty());
-    QVERIFY(folderRenames(folders, QStringLiteral("Old"), QString()).moves.isEmpty());
-    QVERIFY(folderRenames(folders, QStringLiteral("Old"), QStringLiteral("..")).moves.isEmpty());
-    QVERIFY(folderRenames(folders, QString(), QStringLiteral("Другое")).moves.isEmpty());
-    QVERIFY(folderRenames(folders, QStringLiteral("."), QStringLiteral("Другое")).moves.isEmpty());
+    for (const QString& p : present) {
+        const QStringList link = p.split(QStringLiteral("->"));
+        if (link.size() == 2)
+            QVERIFY(QFile::link(f.root.filePath(link[1]), f.root.filePath(link[0])));
+        else if (p.endsWith(QLatin1Char('/')) || !p.contains(QLatin1Char('.')))
+            QVERIFY(QDir().mkpath(f.root.filePath(p)));
+        else
+            QVERIFY(Folders::put(f.root.filePath(p), "picture"));
+    }
+    const FolderPlan plan = folderRenames(f.start, hasFile ? f.karv : QString(), values, oldName, newName);
+    const auto text = [&](const QList<FolderMove>& list) {
+        QStringList all;
+        for (const FolderMove& m : list)
+            all << QDir(f.root.path()).relativeFilePath(m.from) + QLatin1Char('>')
+                       + QDir(f.root.path()).relativeFilePath(m.to);
+        return all.join(QLatin1Char(','));
+    };
+    QCOMPARE(text(plan.moves), moves);
+    QCOMPARE(text(plan.blocked), blocked);
 }
 
 void TestPictureFile::openingTakesOnlyABoundedRegularFile_data()

@@ -114,6 +114,7 @@ class TestFileGuard : public QObject {
     Q_OBJECT
 private slots:
     void changeOnDiskIsNoticed();
+    void nameLeadingElsewhereIsNoticed();
     void lockTellsASecondWindow_data();
     void lockTellsASecondWindow();
     void ownLockIsTakenAndReleased();
@@ -159,6 +160,38 @@ void TestFileGuard::changeOnDiskIsNoticed()
              QStringLiteral("Файл «k.karv» изменён на диске после того, как карв был загружен или "
                             "сохранён в этом окне: другое окно или программа записали его. "
                             "Перезаписать файл этим карвом?"));
+}
+
+// A name that leads to another file (another device and inode) than the one read or
+// written: the file it leads to now is named; the same file, another name, or a name that
+// leads nowhere now is not.
+void TestFileGuard::nameLeadingElsewhereIsNoticed()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shared.karv"));
+    const QString keys = dir.filePath(QStringLiteral("authorized_keys"));
+    const QString thesis = dir.filePath(QStringLiteral("thesis.txt"));
+    QVERIFY(karvreplace::replaceFile(file, "karv").written);
+    QVERIFY(karvreplace::replaceFile(keys, "key").written);
+    QVERIFY(karvreplace::replaceFile(thesis, "thesis").written);
+    const std::optional<fileguard::Known> known = fileguard::knownNow(file);
+    QCOMPARE(fileguard::leadsElsewhere(known, file), std::nullopt);
+    QCOMPARE(fileguard::leadsElsewhere(std::nullopt, file), std::nullopt);
+
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::link(keys, file));
+    QCOMPARE(fileguard::leadsElsewhere(known, file), std::optional<QString>(keys));
+    QCOMPARE(fileguard::leadsElsewhere(known, keys), std::nullopt);   // another name
+    // A second swap is asked about as well.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::link(thesis, file));
+    QCOMPARE(fileguard::leadsElsewhere(known, file), std::optional<QString>(thesis));
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(fileguard::leadsElsewhere(known, file), std::nullopt);
+    QCOMPARE(fileguard::leadsElsewhereQuestion(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")),
+             QStringLiteral("Имя «a» ведёт теперь не к файлу «b», который был загружен или "
+                            "сохранён в этом окне, а к другому файлу: «c». Кто-то подменил файл или "
+                            "ссылку под этим именем. Перезаписать файл «c» этим карвом?"));
 }
 
 void TestFileGuard::lockTellsASecondWindow_data()

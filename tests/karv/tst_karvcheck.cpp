@@ -6,6 +6,7 @@
 
 #include "karv/karvfile.h"
 #include "karv/lockpass.h"
+#include "karv/plural.h"
 #include "karv/textborder.h"
 
 namespace {
@@ -120,6 +121,12 @@ void TestKarvCheck::damage_data()
                                         << 23 << "запись 2, поле 1" << "оборвана";
     QTest::newRow("a line after the end") << wholeFile() + number(1) + "\r\n" << 27 << "конец карва"
                                           << "лишняя строка";
+    // An in-place save cut short: the new content, then the end of the longer old file.
+    const QByteArray longer = wholeFile() + number(1) + "\r\n" + number(2) + "\r\n" + QByteArray(30, 'x') + "\r\n";
+    for (int tail : {1, 2, 3, 4, 5, 38})
+        QTest::addRow("the old file's last %d bytes after the end", tail)
+            << wholeFile() + longer.right(tail) << 27 << "конец карва"
+            << karv::counted(tail, {"байт", "байта", "байт"}).prepend(QStringLiteral("после конца карва: за ним ещё "));
     QByteArray newer = withLine(1, QByteArray::fromStdString(Coder().Minus2("version ")) + number(2));
     QTest::newRow("newer format number") << newer << 1 << "строка формата" << "формата 2";
     QTest::newRow("more than 50 boxes") << withLine(3, number(51)) << 3 << "число полей" << "вне допустимого";

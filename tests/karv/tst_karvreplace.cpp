@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,6 +180,7 @@ private slots:
     void fullDiskIsNamed_data();
     void fullDiskIsNamed();
     void leftoverWorkFileIsTakenBack();
+    void failureNamesItsReason();
 
 private:
     static void ways()
@@ -288,33 +290,46 @@ void TestKarvReplace::hardLinkIsKept()
     QCOMPARE(contentOf(other), Old);
 }
 
-// Saving through a symbolic link writes its target; the link stays a link, and the backup is
-// beside the target, nothing beside the link.
+// Saving through a symbolic link of the user's own writes its target; the link stays a link,
+// and the backup is beside the target, nothing beside the link. A link to a file that does not
+// exist makes no file: a new file is never made through a link.
 void TestKarvReplace::linkIsSavedThroughToItsTarget()
 {
-    useWay();
+    QFETCH(bool, named);
     Folder targets;
     Folder links;
     const QString target = targets.path(QStringLiteral("t.karv"));
     const QString link = links.path(QStringLiteral("l.karv"));
+    const QString dangling = links.path(QStringLiteral("d.karv"));
+    const QString fresh = targets.path(QStringLiteral("fresh.karv"));
     put(target, Old);
-    QCOMPARE(::symlink(native(target).constData(), native(link).constData()), 0);
-    const Outcome o = karvreplace::replaceFile(link, New);
-    QVERIFY(o.written);
+    ::chown(native(target).constData(), User, Group);
+    const std::optional<QString> fault = asUser([&] {
+        karvreplace::forceNamedWay(named);
+        CHILD_CHECK(::symlink(native(target).constData(), native(link).constData()) == 0);
+        const Outcome o = karvreplace::replaceFile(link, New);
+        CHILD_CHECK(o.written);
+        CHILD_CHECK(o.backup == target + '~');
+        CHILD_CHECK(::symlink(native(fresh).constData(), native(dangling).constData()) == 0);
+        const Outcome none = karvreplace::replaceFile(dangling, New);
+        CHILD_CHECK(!none.written && none.reason == Reason::LinkToNothing);
+        CHILD_CHECK(karvreplace::failureMessage(none, QStringLiteral("d.karv"), QStringLiteral("Карв не сохранён."))
+                    == QStringLiteral("Не удалось записать файл «d.karv»: под этим именем ссылка на "
+                                      "файл, которого нет, а новый файл через ссылку не создаётся. "
+                                      "Карв не сохранён."));
+        return QString();
+    });
+    if (!fault)
+        QSKIP("the test cannot run a process as another user here (not root)");
+    QVERIFY2(fault->isEmpty(), qPrintable(*fault));
     QVERIFY(S_ISLNK(statOf(link).st_mode));
     QCOMPARE(contentOf(target), New);
     QCOMPARE(contentOf(target + '~'), Old);
-    QCOMPARE(o.backup, target + '~');
     QCOMPARE(QDir(links.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                               | QDir::NoDotAndDotDot),
-             QStringList{"l.karv"});
-    // A link to a file that does not exist yet makes that file.
-    const QString dangling = links.path(QStringLiteral("d.karv"));
-    const QString fresh = targets.path(QStringLiteral("fresh.karv"));
-    QCOMPARE(::symlink(native(fresh).constData(), native(dangling).constData()), 0);
-    QVERIFY(karvreplace::replaceFile(dangling, New).written);
+             (QStringList{"d.karv", "l.karv"}));
     QVERIFY(S_ISLNK(statOf(dangling).st_mode));
-    QCOMPARE(contentOf(fresh), New);
+    QVERIFY(!QFileInfo::exists(fresh));
 }
 
 // Root saving another user's file leaves it that user's, with its group and mode.
@@ -616,18 +631,44 @@ void TestKarvReplace::fullDiskIsNamed()
              QStringLiteral("Не удалось записать файл «k.karv»: на диске нет места. Карв не сохранён."));
 }
 
-// The work file a killed save left on the named way is taken back by the next save.
+// The work files killed saves left, of either name, are taken back by the next save; a file
+// of a like name that is no work file, and one that a running save holds, stay.
 void TestKarvReplace::leftoverWorkFileIsTakenBack()
 {
     karvreplace::forceNamedWay(true);
     Folder f;
     const QString file = f.path(QStringLiteral("k.karv"));
     put(file, Old);
-    put(f.path(QStringLiteral(".k.karv.save")), "half of a save");
-    put(f.path(QStringLiteral(".k.karv~.save")), "half of a copy");
+    for (const char* name : {".k.karv.save", ".k.karv~.save", ".k.karv.a1B2c3.save", ".k.karv~.Zz9yX8.save"})
+        put(f.path(QString::fromLatin1(name)), "half of a save");
+    put(f.path(QStringLiteral(".k.karv.notmine.save")), "someone's own file");
+    put(f.path(QStringLiteral(".k.karv.q1w2e3.save")), "a running save's");
+    QFile running(f.path(QStringLiteral(".k.karv.q1w2e3.save")));
+    QVERIFY(running.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(running.handle(), LOCK_SH), 0);
     QVERIFY(karvreplace::replaceFile(file, New).written);
-    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"k.karv", "k.karv~"}));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{".k.karv.notmine.save", ".k.karv.q1w2e3.save", "k.karv", "k.karv~"}));
     QCOMPARE(contentOf(file + '~'), Old);
+}
+
+// A failure the reasons above do not cover still says what the system said; a name too long
+// for the file system says so, and nothing is left in the folder.
+void TestKarvReplace::failureNamesItsReason()
+{
+    Folder f;
+    const QString tooLong = f.path(QString(300, QLatin1Char('k')) + QStringLiteral(".karv"));
+    const Outcome o = karvreplace::replaceFile(tooLong, New);
+    QVERIFY(!o.written);
+    QCOMPARE(o.reason, Reason::NameTooLong);
+    QVERIFY(karvreplace::failureMessage(o, QStringLiteral("k.karv"), QStringLiteral("Карв не сохранён."))
+                .endsWith(QStringLiteral("»: имя файла слишком длинное. Карв не сохранён.")));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    Outcome other;
+    other.reason = Reason::Unknown;
+    other.error = EMLINK;
+    QCOMPARE(karvreplace::reasonText(other),
+             QStringLiteral("ошибка системы «%1»").arg(QString::fromLocal8Bit(std::strerror(EMLINK))));
 }
 
 QTEST_APPLESS_MAIN(TestKarvReplace)

@@ -32,6 +32,8 @@ private slots:
     void insert();
     void addN_data();
     void addN();
+    void addNKeepsTheCurrentItem_data();
+    void addNKeepsTheCurrentItem();
     void addNRefusesMoreThanAListHolds();
     void addNIsOneQuickChange_data();
     void addNIsOneQuickChange();
@@ -96,6 +98,39 @@ void TestListCommands::addN()
     QCOMPARE(w.itemsOf(1), QStringList{"x"} + added);
     QCOMPARE(w.view.state().Changed, changed);
     QVERIFY(w.ask->messages.isEmpty());
+}
+
+// The items are appended: the item current before stays current and the edit line shows it,
+// so a following "Вставить элемент" goes in before that item.
+void TestListCommands::addNKeepsTheCurrentItem_data()
+{
+    QTest::addColumn<bool>("entry");
+    QTest::newRow("form row") << false;
+    QTest::newRow("entry") << true;
+}
+
+void TestListCommands::addNKeepsTheCurrentItem()
+{
+    QFETCH(bool, entry);
+    Window w;
+    w.box(1)->setData(packed({"a", "b", "c", "d"}));
+    if (entry) {
+        w.view.AddKarv_Click();
+        w.view.selectPosition(1);
+    }
+    w.lis(1)->setCurrentRow(2);
+    QCOMPARE(w.fras(1)->text(), QStringLiteral("c"));
+    w.ask->strings.enqueue(QStringLiteral("2"));
+    w.choose(1, QStringLiteral("mAddN"));
+    QCOMPARE(w.itemsOf(1), (QStringList{"a", "b", "c", "d", "001", "002"}));
+    QCOMPARE(w.box(1)->ListIndex(), std::optional<int>(2));
+    QCOMPARE(w.fras(1)->text(), QStringLiteral("c"));
+    w.view.HeadNam()->setText(QStringLiteral("new"));
+    w.choose(1, QStringLiteral("mInsert"));
+    QCOMPARE(w.itemsOf(1), (QStringList{"a", "b", "new", "c", "d", "001", "002"}));
+    const karv::KarvState& s = w.view.state();
+    QCOMPARE(entry ? s.Values(s.EntryOrder(1), 2) : s.Format(2).FormValue,
+             packed({"a", "b", "new", "c", "d", "001", "002"}));
 }
 
 // A box holds at most 32767 items; a count that would pass it is refused whole.

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "databox/databox.h"
+#include "databox/twips.h"
 #include "window/view.h"
 #include "layout/boxrules.h"
 #include "layout/orderen.h"
@@ -203,6 +204,7 @@ void TestOrderen::fieldsRangeWithShift()
     QList<int> afterKeys;
     QList<int> afterAll;
     QString hint;
+    int height = 0;
     whileShown(&dialog, [&] {
         QListWidget* list = dialog.mList();
         auto click = [list](int line, Qt::KeyboardModifiers mods) {
@@ -226,8 +228,9 @@ void TestOrderen::fieldsRangeWithShift()
         afterKeys = chosen();
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
         afterAll = chosen();
-        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("FieldsHint"));
-        hint = label && label->isVisible() ? label->text() : QString();
+        // The keys are named in the list's tip; the dialog keeps its designed height.
+        hint = list->toolTip();
+        height = dialog.height();
         QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
     });
     const std::optional<QList<int>> chosen = dialog.GetFields(five);
@@ -236,15 +239,10 @@ void TestOrderen::fieldsRangeWithShift()
     QCOMPARE(afterAll, (QList<int>{0, 1, 2, 3, 4}));
     QVERIFY(hint.contains(QStringLiteral("Ctrl+A")));
     QVERIFY(hint.contains(QStringLiteral("Shift")));
+    QCOMPARE(height, twips::toPixels(5670, &dialog));
     QCOMPARE(chosen, std::optional<QList<int>>(QList<int>{0, 1, 2, 3, 4}));
-    // The order mode has no such line.
-    whileShown(&dialog, [&] {
-        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("FieldsHint"));
-        hint = label && label->isVisible() ? label->text() : QString();
-        QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
-    });
-    dialog.GetOrder(Headers);
-    QCOMPARE(hint, QString());
+    // No line of its own under OK, in either mode.
+    QVERIFY(dialog.findChildren<QLabel*>().isEmpty());
 }
 
 void TestOrderen::noBoxes()

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <unistd.h>
 
 #include "databox/picturefile.h"
 #include "support/layoutfixture.h"
@@ -142,6 +143,8 @@ private slots:
     void karvFromAnotherFolderFindsItsPictures();
     void renamingOffersToRenameTheFolder_data();
     void renamingOffersToRenameTheFolder();
+    void unsafePictureFolderIsRefused_data();
+    void unsafePictureFolderIsRefused();
 };
 
 // "Мастер и Маргарита", whose cover is missing, never shows the cover of "Война и мир".
@@ -427,7 +430,7 @@ void TestPictures::renamingOffersToRenameTheFolder()
         QCOMPARE(m.text, QStringLiteral("Переименовать и папку картинок «%1» в «%2»? Иначе картинки "
                                         "карва перестанут показываться.")
                              .arg(from, to));
-        QCOMPARE(m.buttons, Prompter::Buttons::YesNo);
+        QCOMPARE(m.buttons, Prompter::Buttons::YesNoDefaultNo);
     }
     const bool renamed = answer == int(Answer::Yes);
     QCOMPARE(QFileInfo::exists(w.path(QStringLiteral("start/Книги"))), !renamed);
@@ -444,6 +447,55 @@ void TestPictures::renamingOffersToRenameTheFolder()
     w.ask->strings.enqueue(QStringLiteral("Ещё"));
     w.view.mNaming_Click();
     QVERIFY(w.ask->messages.isEmpty());
+}
+
+void TestPictures::unsafePictureFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a name reaching out of the folder") << "name";
+    QTest::newRow("the picture folder a link") << "link";
+    QTest::newRow("the picture folder another user's") << "others";
+}
+
+// "Выбрать картинку…" copies nothing into a folder the karv's name reaches out to, nor into a
+// picture folder that is a link or another user's; the message says which, and the value
+// stays as it was.
+void TestPictures::unsafePictureFolderIsRefused()
+{
+    QFETCH(QString, kind);
+    Window w;
+    const QString folder = w.path(QStringLiteral("start/Книги"));
+    const QString theirs = w.path(QStringLiteral("theirs"));
+    QVERIFY(QDir().mkpath(theirs));
+    QString expected;
+    if (kind == "name") {
+        w.ask->strings.enqueue(QStringLiteral("..\\..\\theirs\\loot"));
+        w.view.mNaming_Click();
+        w.ask->messages.clear();
+        expected = QStringLiteral("Имя карва «..\\..\\theirs\\loot» не годится в имя папки картинок: "
+                                  "оно пустое, «.» или «..» или в нём есть «/» или «\\». Картинка не "
+                                  "выбрана. Дайте карву другое имя командой «Назвать».");
+    } else if (kind == "link") {
+        QVERIFY(QFile::link(theirs, folder));
+        expected = QStringLiteral("Под именем папки картинок «%1» стоит ссылка, а через ссылку "
+                                  "картинки не копируются. Картинка не выбрана.")
+                       .arg(folder);
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("the test cannot give a folder to another user here (not root)");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 4343, 4343), 0);
+        expected = QStringLiteral("Папка картинок «%1» принадлежит другому пользователю, и "
+                                  "картинки в неё не копируются. Картинка не выбрана.")
+                       .arg(folder);
+    }
+    const QString before = w.cover(1);
+    w.choose(w.picture(QStringLiteral("elsewhere/cat.png"), 4, 4));
+    QCOMPARE(w.ask->texts(), QStringList{expected});
+    QCOMPARE(w.cover(1), before);
+    QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    if (kind == "others")
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(TestPictures)

@@ -222,7 +222,8 @@ private:
             return answers.dequeue();
         switch (buttons) {
         case Buttons::Ok: return Answer::Ok;
-        case Buttons::YesNo: return Answer::No;
+        case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo: return Answer::No;
         case Buttons::YesNoCancel:
         case Buttons::OverwriteSaveAsCancel:
         case Buttons::ShownAllCancel:

@@ -191,6 +191,25 @@ void TestKarvtool::exportReadBackByPython()
     QFile karvFile(karvPath_);
     QVERIFY(karvFile.open(QIODevice::ReadOnly));
     QCOMPARE(karvFile.readAll(), karvBytes_);
+
+    // A link under the target's name, to a file or to none, is a name taken: nothing is
+    // written through it.
+    const QString bashrc = dir_.filePath(QStringLiteral("bashrc"));
+    QVERIFY(writeFile(bashrc, "keep me\n"));
+    const QString nothing = dir_.filePath(QStringLiteral("nothing"));
+    for (const QString& to : {bashrc, nothing}) {
+        const QString planted = dir_.filePath(QStringLiteral("planted.karv"));
+        QFile::remove(planted);
+        QVERIFY(QFile::link(to, planted));
+        const Run through = karvtool({QStringLiteral("import"), csvPath, QStringLiteral("--to"), planted});
+        QCOMPARE(through.code, 1);
+        QVERIFY(QString::fromUtf8(through.err).contains(QStringLiteral("уже есть, а import его не заменяет")));
+        QVERIFY(QFileInfo(planted).isSymLink());
+    }
+    QFile kept(bashrc);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me\n"));
+    QVERIFY(!QFileInfo::exists(nothing));
 }
 
 void TestKarvtool::exportOfADamagedFile_data()

@@ -92,6 +92,8 @@ private slots:
     void sortFieldsOpenWhereAsked();
     void importAsksFirstAndShows();
     void importRefusedKeepsTheKarv();
+    void anotherKarvEmptiesTheFilter_data();
+    void anotherKarvEmptiesTheFilter();
     void importOfATableNamedInWindows1251();
 };
 
@@ -593,6 +595,41 @@ void TestEntryTools::importOfATableNamedInWindows1251()
                             "сохраните таблицу в одной кодировке. Карв остался прежним.")
                  .arg(QDir::toNativeSeparators(w.dir.filePath(QStringLiteral("смесь.csv")))));
     QCOMPARE(w.view.state().KarvName, QStringLiteral("Таб"));
+}
+
+void TestEntryTools::anotherKarvEmptiesTheFilter_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Новый") << QStringLiteral("new");
+    QTest::newRow("Загрузить") << QStringLiteral("load");
+    QTest::newRow("import") << QStringLiteral("import");
+}
+
+// The filter belongs to the karv shown: when another replaces it, every entry of the new one
+// is in sight and the filter line is empty. A refused load keeps both.
+void TestEntryTools::anotherKarvEmptiesTheFilter()
+{
+    QFETCH(QString, how);
+    Window w;
+    w.import(Books);
+    const QString saved = w.dir.filePath(QStringLiteral("полка.karv"));
+    QVERIFY(w.view.SaveTo(saved));
+    w.filter()->setText(QStringLiteral("Онегин"));
+    QCOMPARE(w.visible(), (QStringList{"000 Форма", "002 Онегин"}));
+    w.ask->answers.enqueue(Answer::No);
+    if (how == QLatin1String("new")) {
+        w.ask->strings.enqueue(QStringLiteral("Пустой"));
+        w.view.mNew_Click();
+        QCOMPARE(w.visible(), QStringList{"000 Форма"});
+    } else if (how == QLatin1String("load")) {
+        w.ask->files.enqueue(saved);
+        w.view.mLoad_Click();
+        QCOMPARE(w.visible().size(), 6);
+    } else {
+        w.import(Books, QStringLiteral("ещё.csv"));
+        QCOMPARE(w.visible().size(), 6);
+    }
+    QCOMPARE(w.filter()->text(), QString());
 }
 
 QTEST_MAIN(TestEntryTools)

@@ -124,7 +124,7 @@ void TestFocusBack::afterEscapeFromAPopup()
     QVERIFY(!w.line()->hasSelectedText());
 }
 
-// Ctrl+Delete from a box: a list box that refills for the next entry takes the focus for a
+// Alt+Delete from a box: a list box that refills for the next entry takes the focus for a
 // moment; the box that had it gets it back without its whole text selected.
 void TestFocusBack::afterAnEntryRemovedByKey()
 {
@@ -140,7 +140,7 @@ void TestFocusBack::afterAnEntryRemovedByKey()
     w.view.selectPosition(1);
     w.line()->setFocus(Qt::TabFocusReason);
     w.line()->setCursorPosition(1);
-    QTest::keyClick(w.line(), Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(w.line(), Qt::Key_Delete, Qt::AltModifier);
     QCOMPARE(w.view.state().EntryCount, std::int16_t(1));
     QCOMPARE(w.line()->text(), QStringLiteral("Борщ"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.line()));

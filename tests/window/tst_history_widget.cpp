@@ -4,6 +4,7 @@
 // nothing, a new or loaded karv starts a new history, and the history stays bounded.
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -146,6 +147,9 @@ private slots:
     void menuBetweenKarvAndCounting();
     void everyCommand_data();
     void everyCommand();
+    void edgeMovesAreNoSteps_data();
+    void edgeMovesAreNoSteps();
+    void pictureDoubleClickWalksBackExactly();
     void undoShowsWhereTheStepWasMade_data();
     void undoShowsWhereTheStepWasMade();
     void typingMergesInOneBox();
@@ -315,6 +319,103 @@ void TestHistory::everyCommand()
     w.compareWindowWithState();
     QCOMPARE(w.view->currentPosition(), shownAfter);
     QCOMPARE(w.written(QStringLiteral("redone.karv")), after);
+}
+
+void TestHistory::edgeMovesAreNoSteps_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("Вверх on the first entry") << QStringLiteral("Lift") << 1;
+    QTest::newRow("Вниз on the last entry") << QStringLiteral("Low") << 3;
+    QTest::newRow("Вверх on the form row") << QStringLiteral("Lift") << 0;
+    QTest::newRow("Вниз on the form row") << QStringLiteral("Low") << 0;
+}
+
+// A move that cannot move is no step and changes nothing, as the other commands that alter
+// nothing are.
+void TestHistory::edgeMovesAreNoSteps()
+{
+    QFETCH(QString, how);
+    QFETCH(int, shown);
+    Window w;
+    w.makeKarv();
+    const QByteArray saved = w.written(QStringLiteral("saved.karv"));
+    w.show(shown);
+    w.click(how.toLatin1().constData());
+    QCOMPARE(w.view->history()->count(), 0);
+    QVERIFY(!w.s().Changed);
+    QVERIFY(!w.view->menuItem("mUndo")->isEnabled());
+    QCOMPARE(w.view->currentPosition(), shown);
+    QCOMPARE(w.written(QStringLiteral("after.karv")), saved);
+}
+
+// Picture double clicks on the form row and on entries, with a file there and without,
+// between moves and typing; walked back to the start and forward again, every place of the
+// history has the state and the bytes it had when its step was made, and the boxes show the
+// state there.
+void TestHistory::pictureDoubleClickWalksBackExactly()
+{
+    Window w;
+    w.makeKarv();
+    QDir(w.path(QString())).mkpath(QStringLiteral("Звери"));
+    QImage cover(6, 4, QImage::Format_RGB32);
+    cover.fill(Qt::green);
+    QVERIFY(cover.save(w.path(QStringLiteral("Звери/ёж.png"))));
+    auto dbl = [&w](int p, const QString& name) {
+        w.show(p);
+        w.view->HeadNam()->setText(name);
+        w.view->Box_DblClick(3);
+    };
+    const std::function<void()> steps[] = {
+        [&] { dbl(0, QStringLiteral("ёж.png")); },
+        [&] { dbl(2, QStringLiteral("нет.png")); },
+        [&] { w.show(2); w.click("Lift"); },
+        [&] { dbl(1, QStringLiteral("ёж.png")); },
+        [&] { w.show(3); w.type(0, QStringLiteral("!")); },
+        [&] { dbl(3, QString()); },
+        [&] { w.click("AddKarv"); },
+        [&] { dbl(0, QStringLiteral("нет.png")); },
+        [&] { dbl(4, QStringLiteral("нет.png")); },
+    };
+    struct Place {
+        karv::KarvState state;
+        QByteArray bytes;
+    };
+    auto same = [](const karv::KarvState& a, const karv::KarvState& b) {
+        return a.Values == b.Values && a.EntryCount == b.EntryCount && a.EntryOrder == b.EntryOrder
+               && a.Format == b.Format && a.TitleBox == b.TitleBox;
+    };
+    auto boxesShowState = [&w] {
+        const int p = w.view->currentPosition();
+        for (int b = 1; b <= w.s().BoxCount; ++b) {
+            if (w.s().Format(b).Kind == karv::KindList)
+                continue;
+            const QString& value = p < 1 ? w.s().Format(b).FormValue : w.s().Values(w.s().EntryOrder(p), b);
+            if (w.box(b - 1)->Data() != value)
+                return false;
+        }
+        return true;
+    };
+    QList<Place> places{{w.s(), w.written(QStringLiteral("0.karv"))}};
+    for (const auto& step : steps) {
+        step();
+        QVERIFY(boxesShowState());
+        QCOMPARE(w.view->history()->index(), places.size());
+        places.append({w.s(), w.written(QStringLiteral("step.karv"))});
+    }
+    for (int i = int(places.size()) - 2; i >= 0; --i) {
+        w.view->mUndo_Click();
+        QVERIFY2(boxesShowState(), qPrintable(QString::number(i)));
+        QVERIFY2(same(w.s(), places[i].state), qPrintable(QString::number(i)));
+        QCOMPARE(w.written(QStringLiteral("undone.karv")), places[i].bytes);
+    }
+    QVERIFY(!w.s().Changed);
+    for (int i = 1; i < places.size(); ++i) {
+        w.view->mRedo_Click();
+        QVERIFY2(boxesShowState(), qPrintable(QString::number(i)));
+        QVERIFY2(same(w.s(), places[i].state), qPrintable(QString::number(i)));
+        QCOMPARE(w.written(QStringLiteral("redone.karv")), places[i].bytes);
+    }
 }
 
 // Undone, a step shows the entry that was shown when it was made, with its values; done

@@ -1,12 +1,12 @@
 // Saves killed outright. A child process, the real window offscreen, saves a large karv over
 // an existing one again and again, two contents in turn, and is killed with SIGKILL at a
 // random moment. The file is then one of the two whole, and nothing else is left beside it
-// but the copy of the previous save, whole as well. On the way taken without unnamed files a
-// kill may leave that way's work file, of a fixed name, and nothing else; the next save takes
-// it back. ORDOLIN_KILLS sets the number of kills (12 by default) on each way.
+// but the copy of the previous save, whole as well, and at most a work file of the names
+// ".k.karv.XXXXXX.save" or ".k.karv~.XXXXXX.save"; the next save takes it back. ORDOLIN_KILLS sets the number of kills (12 by default) on each way.
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -118,7 +118,7 @@ void TestKilledSave::killedSaveLeavesAWholeFile()
     int sawOlder = 0;
     int sawNewer = 0;
     int sawWork = 0;
-    const QStringList workNames = {QStringLiteral(".k.karv.save"), QStringLiteral(".k.karv~.save")};
+    const QRegularExpression workName(QStringLiteral("^\\.k\\.karv~?\\.[A-Za-z0-9]{6}\\.save$"));
     for (int kill = 0; kill < kills; ++kill) {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -149,12 +149,9 @@ void TestKilledSave::killedSaveLeavesAWholeFile()
         (now == older ? sawOlder : sawNewer)++;
         QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.removeAll(QStringLiteral("k.karv~"));
-        if (named) {
-            const qsizetype before = left.size();
-            for (const QString& work : workNames)
-                left.removeAll(work);
-            sawWork += left.size() < before;
-        }
+        const qsizetype before = left.size();
+        left.removeIf([&](const QString& name) { return workName.match(name).hasMatch(); });
+        sawWork += left.size() < before;
         QVERIFY2(left == QStringList{QStringLiteral("k.karv")},
                  qPrintable(at + QStringLiteral(": left beside it: ") + left.join(u' ')));
         if (QFile::exists(backup)) {

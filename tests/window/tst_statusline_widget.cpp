@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QAccessible>
 #include <QtTest>
 
 #include "databox/databox.h"
 #include "databox/twips.h"
 #include "window/focusmark.h"
 #include "window/statusline.h"
+#include "window/lockerbutton.h"
 #include "window/view.h"
 #include "support/caption.h"
 #include "support/folderwindow.h"
@@ -178,18 +180,33 @@ void TestStatusLine::stateFields()
     QTRY_COMPARE(w.line()->editText(), QStringLiteral("Редактирование"));
 }
 
-// Checked while the karv is fixed, also after a wrong password; the caption stays.
+// A button that fixes and unfixes, for a screen reader too: its role is a button and its
+// press runs the command. It looks pressed while the karv is fixed, also after a wrong
+// password; the caption stays.
 void TestStatusLine::lockerShowsItsState()
 {
     Window w;
-    QPushButton* locker = w.button(QStringLiteral("Locker"));
-    QVERIFY(locker->isCheckable());
-    QVERIFY(!locker->isChecked());
-    w.click(QStringLiteral("Locker"));
-    QVERIFY(locker->isChecked());
+    auto* locker = static_cast<LockerButton*>(w.button(QStringLiteral("Locker")));
+    QVERIFY(!locker->isCheckable());
+    QVERIFY(!locker->fixedLook());
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(locker);
+    QVERIFY(reader);
+    QCOMPARE(reader->role(), QAccessible::Button);
+    QVERIFY(reader->actionInterface());
+    const QStringList actions = reader->actionInterface()->actionNames();
+    QVERIFY(actions.contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(!actions.contains(QAccessibleActionInterface::toggleAction()));
+    reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!w.view.state().Editable);
+    QTRY_VERIFY(locker->fixedLook());
     QCOMPARE(locker->accessibleDescription(), QStringLiteral("Карв зафиксирован"));
+    reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(w.view.state().Editable);
+    QTRY_VERIFY(!locker->fixedLook());
     w.click(QStringLiteral("Locker"));
-    QVERIFY(!locker->isChecked());
+    QVERIFY(locker->fixedLook());
+    w.click(QStringLiteral("Locker"));
+    QVERIFY(!locker->fixedLook());
 
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
     w.ask->strings.enqueue(QStringLiteral("tiger7"));
@@ -198,7 +215,7 @@ void TestStatusLine::lockerShowsItsState()
     w.ask->strings.enqueue(QStringLiteral("wrong"));
     w.click(QStringLiteral("Locker"));
     QVERIFY(!w.view.state().Editable);
-    QVERIFY(locker->isChecked());
+    QVERIFY(locker->fixedLook());
     QCOMPARE(viewtest::shown(locker->text()), QStringLiteral("Фиксировать"));
 }
 

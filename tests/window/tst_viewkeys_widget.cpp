@@ -3,6 +3,7 @@
 // moved with Alt and the arrows.
 
 #include <QAction>
+#include <QClipboard>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -87,6 +88,7 @@ void altKey(QWidget* w, Qt::Key key, const QString& text)
 class TestViewKeys : public QObject {
     Q_OBJECT
 private slots:
+    void editingKeysInABox();
     void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
     void popupByKeyAsByRightClick_data();
     void popupByKeyAsByRightClick();
@@ -410,15 +412,22 @@ void TestViewKeys::everyMenuHasDistinctLetters()
 void TestViewKeys::entryKeys_data()
 {
     QTest::addColumn<bool>("fromBox");
-    QTest::newRow("from the entry list") << false;
-    QTest::newRow("from a box") << true;
+    QTest::addColumn<Qt::KeyboardModifiers>("mods");
+    QTest::addColumn<Qt::KeyboardModifiers>("moveMods");
+    QTest::newRow("from the entry list") << false << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                         << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("from a box") << true << Qt::KeyboardModifiers(Qt::AltModifier)
+                                << Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier);
 }
 
-// Ctrl+Insert adds, Ctrl+Up and Ctrl+Down move, Ctrl+Delete removes, Shift+F3 counts, as the
-// buttons do; from the list and from a box's edit line alike.
+// From the list Ctrl+Insert adds, Ctrl+Up and Ctrl+Down move, Ctrl+Delete removes, Shift+F3
+// counts, as the buttons do; in a box's edit line, which keeps the Ctrl keys, Alt+Insert,
+// Alt+Shift+Up, Alt+Shift+Down and Alt+Delete do the same.
 void TestViewKeys::entryKeys()
 {
     QFETCH(bool, fromBox);
+    QFETCH(Qt::KeyboardModifiers, mods);
+    QFETCH(Qt::KeyboardModifiers, moveMods);
     Window w;
     w.addBox(karv::KindPhrase);
     const karv::KarvState& s = w.view.state();
@@ -431,17 +440,17 @@ void TestViewKeys::entryKeys()
         return w.list();
     };
     for (const char* title : {"a", "b", "c"}) {
-        QTest::keyClick(focused(), Qt::Key_Insert, Qt::ControlModifier);
+        QTest::keyClick(focused(), Qt::Key_Insert, mods);
         w.box(0)->setData(QString::fromLatin1(title));
     }
     QCOMPARE(s.EntryCount, std::int16_t(3));
     QCOMPARE(w.items(), (QStringList{"000 Форма", "001 a", "002 b", "003 c"}));
     QCOMPARE(w.view.currentPosition(), 3);
 
-    QTest::keyClick(focused(), Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(focused(), Qt::Key_Up, moveMods);
     QCOMPARE(w.items(), (QStringList{"000 Форма", "001 a", "002 c", "003 b"}));
     QCOMPARE(w.view.currentPosition(), 2);
-    QTest::keyClick(focused(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(focused(), Qt::Key_Down, moveMods);
     QCOMPARE(w.items(), (QStringList{"000 Форма", "001 a", "002 b", "003 c"}));
     QCOMPARE(w.view.currentPosition(), 3);
 
@@ -449,15 +458,75 @@ void TestViewKeys::entryKeys()
     QTest::keyClick(focused(), Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(w.ask->texts(), QStringList{QStringLiteral("Найдено 3 случаев.")});
 
-    QTest::keyClick(focused(), Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(focused(), Qt::Key_Delete, mods);
     QCOMPARE(w.items(), (QStringList{"000 Форма", "001 a", "002 b"}));
     QCOMPARE(fromBox ? w.fras(0)->text() : QString(), fromBox ? QStringLiteral("b") : QString());
 
     // In a fixed karv they do nothing and say why.
     w.view.Locker_Click();
-    QTest::keyClick(focused(), Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClick(focused(), Qt::Key_Insert, mods);
     QCOMPARE(s.EntryCount, std::int16_t(2));
     QCOMPARE(w.view.lastTold(), QStringLiteral("Карв зафиксирован"));
+}
+
+// In a box's edit line and text area the Ctrl keys edit, as in any edit control: the entry
+// list and the focus stay where they are.
+void TestViewKeys::editingKeysInABox()
+{
+    Window w;
+    w.addBox(karv::KindPhrase);
+    w.addBox(karv::KindText);
+    w.view.AddKarv_Click();
+    w.view.AddKarv_Click();
+    w.view.selectPosition(1);
+    const karv::KarvState& s = w.view.state();
+    QLineEdit* line = w.fras(0);
+    line->setFocus();
+    line->setText(QStringLiteral("один два"));
+
+    QTest::keyClick(line, Qt::Key_Home);
+    QTest::keyClick(line, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(line->text(), QStringLiteral("два"));
+    QCOMPARE(s.EntryCount, std::int16_t(2));
+    QCOMPARE(s.Values(s.EntryOrder(1), 1), QStringLiteral("два"));
+
+    // Ctrl+Insert copies the selected word, Shift+Insert pastes it.
+    line->setSelection(0, 3);
+    QTest::keyClick(line, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(s.EntryCount, std::int16_t(2));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("два"));
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClick(line, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(line->text(), QStringLiteral("двадва"));
+    QTest::keyClick(line, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(w.view.currentPosition(), 1);
+    QCOMPARE(w.items(), (QStringList{"000 Форма", "001 двадва", "002 "}));
+
+    // Ctrl+Up and Ctrl+Down move by paragraph in the text area, which keeps the focus: a
+    // Shift+Delete after them cuts from the note, not from the title.
+    auto* area = w.box(1)->findChild<QPlainTextEdit*>();
+    area->setFocus();
+    area->setPlainText(QStringLiteral("первый\nвторой"));
+    area->moveCursor(QTextCursor::End);
+    QTest::keyClick(area, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(area->textCursor().position(), 7);
+    QTest::keyClick(area, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(area->textCursor().position(), 0);
+    QTest::keyClick(area, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(area->textCursor().position(), 0);
+    QCOMPARE(w.view.currentPosition(), 1);
+    QCOMPARE(w.items(), (QStringList{"000 Форма", "001 двадва", "002 "}));
+    QCOMPARE(QApplication::focusWidget(), area);
+    QTest::keyClick(area, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area->textCursor().selectedText().size(), 7);
+    QTest::keyClick(area, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(area->toPlainText(), QStringLiteral("второй"));
+    QTest::keyClick(area, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(area->textCursor().position(), 6);
+    QCOMPARE(line->text(), QStringLiteral("двадва"));
+    QCOMPARE(s.EntryCount, std::int16_t(2));
+    QCOMPARE(w.view.currentPosition(), 1);
 }
 
 void TestViewKeys::plainDeleteAndInsertStayInTheBox()
@@ -483,6 +552,10 @@ void TestViewKeys::entryKeysNamedInTheTooltips()
         {"DelKarv", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
         {"Lift", QKeySequence(Qt::CTRL | Qt::Key_Up)},
         {"Low", QKeySequence(Qt::CTRL | Qt::Key_Down)},
+        {"AddKarv", QKeySequence(Qt::ALT | Qt::Key_Insert)},
+        {"DelKarv", QKeySequence(Qt::ALT | Qt::Key_Delete)},
+        {"Lift", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Up)},
+        {"Low", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down)},
         {"Next", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
         {"Next", QKeySequence(Qt::Key_F3)},
     };

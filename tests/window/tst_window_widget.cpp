@@ -68,8 +68,8 @@ void TestWindow::menuItems_data()
     QTest::addColumn<bool>("inMenuBar");
     QTest::newRow("mKarv") << "mKarv"
                            << QStringList{"mNew Новый", "mSave Сохранить", "mSaveAs Сохранить как",
-                                          "mLoad Загрузить", "mImport Импорт из CSV…",
-                                          "mNaming Назвать", "-",
+                                          "mLoad Загрузить", "mNaming Назвать",
+                                          "mImport Импорт из CSV…", "-",
                                           "mBoxOrder Порядок для вывода",
                                           "mToFileItem Вывод в файл", "-", "mExit Выход", "-",
                                           "mPrint Печать…", "mPdf Экспорт в PDF…"}
