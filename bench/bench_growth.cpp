@@ -1,9 +1,10 @@
-// The growth check that CI runs: the list operations, the karv file, moving an entry and the
-// counting report at a small size n and at 4n. Linear work grows about 4 times, quadratic work about 16; the check fails only
+// The growth check that CI runs: the list operations, the karv file, moving, showing and
+// ordering the entries and the counting report at a small size n and at 4n. Linear work grows about 4 times, quadratic work about 16; the check fails only
 // when a figure grows more than 8 times, never on an absolute time.
 //   bench_growth
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -78,7 +79,12 @@ public:
     std::optional<QString> getString(const QString&, const QString&, bool) override { return count; }
     std::optional<QString> openFileName(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
-    QAction* popup(QMenu*, const QPoint&) override { return nullptr; }
+    // The item of a popup to choose, by its object name; none when empty.
+    QString choice;
+    QAction* popup(QMenu* menu, const QPoint&) override
+    {
+        return choice.isEmpty() ? nullptr : menu->findChild<QAction*>(choice);
+    }
     void beep() override {}
     Qt::DropAction drag(QDrag*) override { return Qt::IgnoreAction; }
     QList<int> getOrder(const QStringList& headers) override
@@ -155,10 +161,10 @@ int main(int argc, char** argv)
                     [&, bytes, back] { karvfile::readKarv(bytes, *back, cod, [] { return QString(); }); }};
     });
 
-    // The window: the last entry moved up and back down, at n and 4n entries.
+    // The window with the karv of n entries on it.
     View view;
     view.show();
-    ok &= check("moving the last entry up and down", 100, [&](int n) {
+    const auto showKarvOf = [&view](int n) {
         karv::KarvState& s = view.state();
         view.Reset();
         const karv::KarvState filled = karvOf(n);
@@ -173,6 +179,10 @@ int main(int argc, char** argv)
             for (int b = 1; b <= s.BoxCount; ++b)
                 s.Values(r, b) = filled.Values(r, b);
         view.rebuildList();
+    };
+    // The last entry moved up and back down, at n and 4n entries.
+    ok &= check("moving the last entry up and down", 100, [&](int n) {
+        showKarvOf(n);
         view.selectPosition(n);
         return Work{{}, [&view] {
                         view.Lift_Click();
@@ -206,10 +216,37 @@ int main(int argc, char** argv)
     }
 
     // "Добавить N элементов" on the form row's list box, at n and 4n items.
+    // The commands that ask through the prompter (the counting report above asked with its
+    // own dialog).
+    auto prompter = std::make_unique<CountPrompter>();
+    CountPrompter* answers = prompter.get();
+    view.setPrompter(std::move(prompter));
+    // Showing an entry until painted, the next one each time, at n and 4n entries.
+    ok &= check("showing an entry", 100, [&](int n) {
+        showKarvOf(n);
+        auto next = std::make_shared<int>(0);
+        return Work{{}, [&view, next, n] {
+                        *next = *next % n + 1;
+                        view.selectPosition(*next);
+                        QCoreApplication::processEvents();
+                    }};
+    });
+    // "Упорядочить по полю…" by the title box, ascending and descending by turns, the entry
+    // shown in the middle, at n and 4n entries.
+    ok &= check("ordering the entries by a box", 100, [&](int n) {
+        showKarvOf(n);
+        view.selectPosition(n / 2);
+        auto turn = std::make_shared<int>(0);
+        return Work{[answers, turn] {
+                        answers->choice = ++*turn % 2 ? QStringLiteral("mSortUp(1)") : QStringLiteral("mSortDown(1)");
+                    },
+                    [&view] {
+                        view.mSortBy_Click();
+                        QCoreApplication::processEvents();
+                    }};
+    });
+    answers->choice.clear();
     {
-        auto prompter = std::make_unique<CountPrompter>();
-        CountPrompter* answers = prompter.get();
-        view.setPrompter(std::move(prompter));
         ok &= check("adding N list items", 2000, [&](int n) {
             answers->count = QString::number(n);
             return Work{[&view] {

@@ -11,9 +11,16 @@
 //   start to the first painted window, against a bare Qt binary (a QMainWindow with one
 //     button, linked with Qt Widgets alone);
 //   the counting report until its dialog shows, against its goal of 16 ms;
-//   moving the last entry up, at 500 entries against 10.
+//   moving the last entry up, at 500 entries against 10;
+//   every action a user waits for on the full karv, from the command until the window has
+//   been painted again, each beside its goal.
+// The karv's text is Russian prose with its typography; the load and the save are timed on a
+// karv of plain letters as well. --dialogs [pairs] times only the dialogs, for a run on an X
+// server (scripts/bench starts a virtual one where it can); every run names its platform.
 //   bench_karvview [pairs]
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -40,9 +47,11 @@
 #include "bench/benchsupport.h"
 #include "bench/fullkarv.h"
 #include "bench/paintwatch.h"
+#include "tests/support/scriptedprompter.h"
 #include "databox/databox.h"
 #include "databox/pictureformat.h"
 #include "window/russian.h"
+#include "karv/csvimport.h"
 #include "window/view.h"
 
 namespace {
@@ -261,10 +270,270 @@ double liftAtEnd(int entries, int pairs)
     return bench::median(t);
 }
 
+
+// `work`, and the events it leaves, until the window has been painted: the clock stops when
+// the window's last repaint is done. What Qt runs after the paint (freeing the values of a
+// karv let go of) is not what the user waits for. In milliseconds.
+class PaintEnd : public QObject {
+public:
+    explicit PaintEnd(QWidget* window) : window_(window) { window->installEventFilter(this); }
+    ~PaintEnd() override { window_->removeEventFilter(this); }
+    QElapsedTimer clock;
+    double endMs = -1;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != window_ || e->type() != QEvent::UpdateRequest)
+            return false;
+        // The window repaints now, as Qt would have it do next; then the clock is read.
+        static_cast<QObject*>(window_)->event(e);
+        endMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        return true;
+    }
+
+private:
+    QWidget* window_;
+};
+
+double untilPaintedMs(QWidget* window, const std::function<void()>& work)
+{
+    PaintEnd end(window);
+    end.clock.start();
+    work();
+    QCoreApplication::processEvents();
+    const double all = static_cast<double>(end.clock.nsecsElapsed()) / 1e6;
+    return end.endMs >= 0 ? end.endMs : all;
+}
+
+// One action's figure: the median of its times beside its goal, the range after it.
+void action(const char* name, const std::vector<double>& ms, double goalMs, const char* goal = nullptr)
+{
+    const auto [low, high] = std::minmax_element(ms.begin(), ms.end());
+    const double m = bench::median(ms);
+    std::printf("%s: %.2f ms (goal %s)%s   [%.2f-%.2f ms over %zu]\n", name, m,
+                goal ? goal : qPrintable(QStringLiteral("< %1 ms").arg(goalMs)),
+                m <= goalMs ? "" : "  OVER", *low, *high, ms.size());
+    std::fflush(stdout);
+}
+
+// A left click on row `row` of the entry list, as the mouse gives it.
+void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* it = list->item(row);
+    list->scrollToItem(it);
+    const QPoint at = list->visualItemRect(it).center();
+    const QPointF global = list->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QApplication::sendEvent(list->viewport(), &release);
+}
+
+// A CSV table of the karv's entries in UTF-8, one column per box but the last (as many as
+// a table may bring).
+QByteArray csvOf(const karv::KarvState& s)
+{
+    const auto field = [](QString v) {
+        v.replace(DataBox::ItemSep, QLatin1Char(' '));
+        return QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
+    QStringList lines;
+    QStringList row;
+    const int columns = std::min<int>(s.BoxCount, csvimport::MaxColumns);
+    for (int b = 1; b <= columns; ++b)
+        row << field(QStringLiteral("Столбец %1").arg(b));
+    lines << row.join(QLatin1Char(','));
+    for (int p = 1; p <= s.EntryCount; ++p) {
+        row.clear();
+        for (int b = 1; b <= columns; ++b)
+            row << field(s.Values(s.EntryOrder(p), b));
+        lines << row.join(QLatin1Char(','));
+    }
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+// Every action of the table a user waits for, on the full karv at `path`: each timed from
+// the command until the window has been painted again (or the file written), beside its goal.
+void actions(const QString& path, int pairs)
+{
+    View view;
+    auto prompter = std::make_unique<ScriptedPrompter>();
+    ScriptedPrompter* ask = prompter.get();
+    view.setPrompter(std::move(prompter));
+    view.LoadFrom(path);
+    if (!view.state().Editable)
+        view.Locker_Click();
+    view.selectPosition(1);
+    untilPainted(&view);
+    auto* list = view.findChild<QListWidget*>(QStringLiteral("KarvList"));
+    const auto painted = [] { QCoreApplication::processEvents(); };
+    const int samples = std::max(pairs, 5);
+
+    {
+        std::vector<double> t;
+        for (int i = 0; i < samples; ++i) {
+            const int row = 2 + (i % 2) * 5;
+            clickRow(list, row == list->currentRow() ? row + 1 : row);
+            painted();
+            clickRow(list, row + 2);
+            t.push_back(untilPaintedMs(&view, [&] {
+                clickRow(list, row);
+            }));
+        }
+        action("showing an entry (a click in the list until painted)", t, 6, "<= 6 ms");
+    }
+    {
+        std::vector<double> removing, undoing;
+        for (int i = 0; i < samples; ++i) {
+            view.selectPosition(250);
+            painted();
+            removing.push_back(untilPaintedMs(&view, [&] {
+                view.DelKarv_Click();
+            }));
+            undoing.push_back(untilPaintedMs(&view, [&] {
+                view.mUndo_Click();
+            }));
+        }
+        action("removing an entry", removing, 16);
+        action("undoing the removal", undoing, 16);
+    }
+    {
+        // A word of entry 500 that no other entry holds, looked for from entry 1.
+        const karv::KarvState& s = view.state();
+        QString word;
+        const QString last = s.Values(s.EntryOrder(500), 2);
+        for (qsizetype at = 0; word.isEmpty() && at + 14 <= last.size(); at += 7) {
+            const QString w = last.mid(at, 14);
+            bool elsewhere = false;
+            for (int p = 1; p < 500 && !elsewhere; ++p)
+                for (int b = 1; b <= s.BoxCount && !elsewhere; ++b)
+                    elsewhere = s.Values(s.EntryOrder(p), b).contains(w, Qt::CaseInsensitive);
+            if (!elsewhere)
+                word = w;
+        }
+        std::vector<double> t;
+        for (int i = 0; i < samples && !word.isEmpty(); ++i) {
+            view.selectPosition(1);
+            painted();
+            ask->strings.enqueue(word);
+            t.push_back(untilPaintedMs(&view, [&] {
+                view.mFindAll_Click();
+            }));
+        }
+        if (view.currentPosition() == 500)
+            action("\"Найти везде\" to entry 500", t, 16);
+        else
+            std::puts("\"Найти везде\": entry 500 not found");
+    }
+    {
+        std::vector<double> t;
+        view.selectPosition(250);
+        painted();
+        for (int i = 0; i < samples; ++i) {
+            ask->choices.enqueue(i % 2 ? QStringLiteral("mSortDown(2)") : QStringLiteral("mSortUp(2)"));
+            t.push_back(untilPaintedMs(&view, [&] {
+                view.mSortBy_Click();
+            }));
+        }
+        action("\"Упорядочить по полю…\"", t, 16);
+    }
+    {
+        // Box 5 is a list box; its menu's "Добавить N элементов" with 32,000 items.
+        std::vector<double> adding, showing, leaving;
+        for (int i = 0; i < samples; ++i) {
+            view.selectPosition(100);
+            painted();
+            ask->choices.enqueue(QStringLiteral("mAddN"));
+            ask->strings.enqueue(QStringLiteral("32000"));
+            adding.push_back(untilPaintedMs(&view, [&] {
+                view.popupBox(4);
+            }));
+            if (view.Box(4)->ListCount() < 32000) {
+                std::printf("\"Добавить N элементов\": the list holds %d items\n", view.Box(4)->ListCount());
+                return;
+            }
+            leaving.push_back(untilPaintedMs(&view, [&] {
+                view.selectPosition(101);
+            }));
+            showing.push_back(untilPaintedMs(&view, [&] {
+                view.selectPosition(100);
+            }));
+            view.mUndo_Click();
+            painted();
+        }
+        action("\"Добавить N элементов\", 32,000", adding, 16);
+        action("showing the entry that holds them", showing, 16);
+        action("leaving it", leaving, 16);
+    }
+    {
+        const QString out = QFileInfo(path).absolutePath() + QStringLiteral("/long.txt");
+        QList<int> all;
+        for (int k = 0; k < view.state().BoxCount; ++k)
+            all << k;
+        std::vector<double> t;
+        for (int i = 0; i < samples; ++i) {
+            QFile::remove(out);
+            ask->fields.enqueue(all);
+            ask->files.enqueue(out);
+            t.push_back(bench::timeMs([&] { view.mLongList_Click(); }));
+        }
+        if (QFileInfo(out).size() > 0)
+            action("\"Детальный список\" from the command to the written file", t, 16);
+        else
+            std::puts("\"Детальный список\": no file written");
+    }
+    {
+        const QString csv = QFileInfo(path).absolutePath() + QStringLiteral("/table.csv");
+        {
+            QFile f(csv);
+            f.open(QIODevice::WriteOnly);
+            f.write(csvOf(view.state()));
+        }
+        std::vector<double> t;
+        for (int i = 0; i < samples; ++i) {
+            view.LoadFrom(path);
+            painted();
+            ask->files.enqueue(csv);
+            t.push_back(untilPaintedMs(&view, [&] {
+                view.mImport_Click();
+            }));
+        }
+        if (view.state().EntryCount == 500 && view.state().BoxCount >= 40)
+            action(qPrintable(QStringLiteral("CSV import, 500 rows x %1 columns").arg(view.state().BoxCount)),
+                   t, 30, "< 30 ms");
+        else
+            std::printf("CSV import: the table came in as %d entries x %d boxes\n", view.state().EntryCount,
+                        view.state().BoxCount);
+    }
+}
+
+// The counting report until its dialog shows, titles of one line (a phrase box) and of
+// several (a text box), every one its own.
+void reports(const QString& path, int pairs)
+{
+    View view;
+    view.LoadFrom(path);
+    untilPainted(&view);
+    for (const int titleBox : {2, 3}) {
+        view.state().TitleBox = static_cast<std::int16_t>(titleBox);
+        std::vector<double> t;
+        for (int i = 0; i < std::max(pairs, 5); ++i)
+            t.push_back(benchkarv::reportShownMs(view, 1));
+        action(titleBox == 2 ? "the counting report over 500 entries until its dialog shows, one-line titles"
+                             : "the counting report over 500 entries until its dialog shows, text-box titles",
+               t, 16);
+    }
+    view.state().TitleBox = 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // The offscreen platform's note at every dialog would drown the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (!text.contains(QLatin1String("propagateSizeHints")) && !text.contains(QLatin1String("XDG_RUNTIME_DIR")))
+            std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(text));
+    });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -302,7 +571,7 @@ int main(int argc, char* argv[])
         benchkarv::fill(view, karv::MaxEntries, 230);
         return view.SaveTo(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
-    // One operation again and again, for a profiler: --repeat load|save|report|report-text|switch|lift N.
+    // One operation again and again, for a profiler: --repeat load|save|report|report-text|switch|lift|import N.
     if (argc > 3 && QByteArray(argv[1]) == "--repeat") {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
@@ -326,6 +595,18 @@ int main(int argc, char* argv[])
             }
             else if (what == "switch")
                 view.selectPosition(1 + (i * 37) % 500);
+            else if (what == "import") {
+                if (i == 0) {
+                    QFile f(dir.filePath(QStringLiteral("table.csv")));
+                    f.open(QIODevice::WriteOnly);
+                    f.write(csvOf(view.state()));
+                }
+                view.LoadFrom(path);
+                auto ask = std::make_unique<ScriptedPrompter>();
+                ask->files.enqueue(dir.filePath(QStringLiteral("table.csv")));
+                view.setPrompter(std::move(ask));
+                view.mImport_Click();
+            }
             else if (what == "lift") {
                 // Up and back down: the moved entry stays shown throughout.
                 if (i == 0)
@@ -339,7 +620,13 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
-    const int pairs = argc > 1 && argv[1][0] != '-' ? std::max(1, atoi(argv[1])) : 11;
+    const bool dialogsOnly = argc > 1 && QByteArray(argv[1]) == "--dialogs";
+    const int pairArg = dialogsOnly ? 2 : 1;
+    const int pairs = argc > pairArg && argv[pairArg][0] != '-' ? std::max(1, atoi(argv[pairArg])) : 11;
+    std::printf("platform: %s%s\n", qPrintable(QGuiApplication::platformName()),
+                QGuiApplication::platformName() == QLatin1String("offscreen")
+                    ? " (no X server: painting costs less than on a screen)"
+                    : "");
 
     // tmpfs where there is one, so that the disk does not set the pace.
     const QString shm = QStringLiteral("/dev/shm");
@@ -348,6 +635,16 @@ int main(int argc, char* argv[])
     QDir::setCurrent(dir.path());
     const QString path = dir.filePath(QStringLiteral("full.karv"));
     const QString copyPath = dir.filePath(QStringLiteral("copy.karv"));
+
+    if (dialogsOnly) {
+        View view;
+        benchkarv::fill(view, karv::MaxEntries, 230);
+        untilPainted(&view);
+        if (!view.SaveTo(path))
+            return 1;
+        reports(path, pairs);
+        return 0;
+    }
 
     // Start, from outside: the program's start linked as the program is, ending at its first
     // paint, against a bare Qt program linked with Qt Widgets alone, each a process of its own.
@@ -378,10 +675,23 @@ int main(int argc, char* argv[])
     std::printf("full karv: %d entries x %d boxes, file %.2f MB\n", full.EntryCount, full.BoxCount,
                 QFileInfo(path).size() / 1e6);
 
-    const auto load = [&] {
-        view.LoadFrom(path);
-        QCoreApplication::processEvents();
+    // A load ends when entry 1 has been shown and painted, as the user waits for it.
+    const auto loadOf = [&](const QString& file) {
+        return [&, file] {
+            return untilPaintedMs(&view, [&] {
+                view.LoadFrom(file);
+                view.selectPosition(1);
+            });
+        };
     };
+    const auto load = loadOf(path);
+    // The same karv in plain letters, for the figures beside.
+    const QString plainPath = dir.filePath(QStringLiteral("plain.karv"));
+    {
+        View plain;
+        benchkarv::fill(plain, karv::MaxEntries, 230, true);
+        plain.SaveTo(plainPath);
+    }
     load();
     if (view.state().EntryCount != full.EntryCount || view.state().Values(500, 3) != full.Values(full.EntryOrder(500), 3)) {
         std::puts("the karv came back otherwise");
@@ -391,10 +701,13 @@ int main(int argc, char* argv[])
     Floor floor(cod);
     double floorMs = 0;
     {
-        const bench::Pairs p = bench::inPairs(pairs, load, [&] { floor.read(path); });
-        bench::report("load until the first entry can be browsed, against the floor",
+        const bench::Pairs p = bench::inPairsOwnTime(pairs, load, [&] { floor.read(path); });
+        bench::report("load until entry 1 is painted, against the floor",
                       bench::times(p.ratio), "goal <= 2x", p, "LoadFrom", "floor");
         floorMs = p.referenceMs;
+        const bench::Pairs q = bench::inPairsOwnTime(pairs, loadOf(plainPath), [&] { floor.read(plainPath); });
+        bench::report("load until entry 1 is painted, plain letters, against the floor", bench::times(q.ratio), "goal <= 2x", q,
+                      "LoadFrom", "floor");
     }
     // The same, first in a fresh process: the window painted, then the load until entry 1 has
     // been painted, against the floor's first read in a fresh process. Each side prints its
@@ -423,7 +736,7 @@ int main(int argc, char* argv[])
             floors.push_back(b);
         }
         const bench::Pairs p{bench::median(ratios), bench::median(loads), bench::median(floors)};
-        bench::report("first load in a fresh process until entry 1 is shown, against the floor's first read",
+        bench::report("first load in a fresh process until entry 1 is painted, against the floor's first read",
                       bench::times(p.ratio), "goal <= 2x", p, "LoadFrom", "floor");
         // The first read of the floor pays for fresh memory as the first load does; against
         // the floor read again and again, that cost counts against the load alone.
@@ -439,8 +752,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     {
-        const bench::Pairs p = bench::inPairs(pairs, load, [&] { selectAll(dbPath, rows); });
-        bench::report("load until the first entry can be browsed, against sqlite3 SELECT *",
+        const bench::Pairs p = bench::inPairsOwnTime(pairs, load, [&] { selectAll(dbPath, rows); });
+        bench::report("load until entry 1 is painted, against sqlite3 SELECT *",
                       bench::times(p.ratio), "goal <= 1x", p, "LoadFrom", "sqlite3");
     }
 #else
@@ -461,6 +774,18 @@ int main(int argc, char* argv[])
         const bench::Pairs p = bench::inPairs(pairs, save, plain);
         bench::report("save, against QSaveFile writing the same bytes", bench::times(p.ratio),
                       "goal <= 1.6x", p, "SaveTo", "QSaveFile");
+        view.LoadFrom(plainPath);
+        QFile g(plainPath);
+        g.open(QIODevice::ReadOnly);
+        const QByteArray plainBytes = g.readAll();
+        const bench::Pairs q = bench::inPairs(pairs, [&] { view.SaveTo(plainPath); }, [&] {
+            QSaveFile out(copyPath);
+            out.open(QIODevice::WriteOnly);
+            out.write(plainBytes);
+            out.commit();
+        });
+        bench::report("save, plain letters, against QSaveFile writing the same bytes", bench::times(q.ratio), "goal <= 1.6x",
+                      q, "SaveTo", "QSaveFile");
     }
 
     {
@@ -486,19 +811,7 @@ int main(int argc, char* argv[])
                       "goal <= 1.2x", r, "10 switches", "10 plain");
     }
 
-    {
-        // Titles of one line (a phrase box) and of several (a text box), every one its own.
-        view.LoadFrom(path);
-        untilPainted(&view);
-        for (const int titleBox : {2, 3}) {
-            view.state().TitleBox = static_cast<std::int16_t>(titleBox);
-            const double ms = benchkarv::reportShownMs(view, pairs);
-            std::printf("the counting report over 500 entries until its dialog shows, %s titles: %s "
-                        "of the goal (goal under 16 ms)   [%.2f ms]\n",
-                        titleBox == 2 ? "one-line" : "text-box", qPrintable(bench::times(ms / 16)), ms);
-        }
-        view.state().TitleBox = 2;
-    }
+    reports(path, pairs);
 
     {
         const double at500 = liftAtEnd(500, pairs);
@@ -518,28 +831,17 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents();
         // Box 8 is a phrase box that does not title the entries.
         auto* line = view.Box(7)->findChild<QLineEdit*>();
-        std::vector<double> typing, removing, undoing;
+        std::vector<double> typing;
         for (int i = 0; i < 5 * pairs; ++i) {
             typing.push_back(bench::timeMs([&] {
                 line->insert(QStringLiteral("ж"));
                 QCoreApplication::processEvents();
             }));
         }
-        for (int i = 0; i < pairs; ++i) {
-            view.selectPosition(250);
-            QCoreApplication::processEvents();
-            removing.push_back(bench::timeMs([&] {
-                view.DelKarv_Click();
-                QCoreApplication::processEvents();
-            }));
-            undoing.push_back(bench::timeMs([&] {
-                view.mUndo_Click();
-                QCoreApplication::processEvents();
-            }));
-        }
-        std::printf("one typed character in an entry of the full karv, a step of the history: "
-                    "%.2f ms; removing an entry: %.2f ms; undoing that: %.2f ms\n",
-                    bench::median(typing), bench::median(removing), bench::median(undoing));
+        std::printf("one typed character in an entry of the full karv, a step of the history: %.2f ms\n",
+                    bench::median(typing));
     }
+
+    actions(path, pairs);
     return 0;
 }

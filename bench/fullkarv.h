@@ -2,6 +2,8 @@
 // A full karv on the real window for the benchmarks: 50 boxes of every kind and entries
 // whose values are about `length` characters long (a text value in lines, a list value in
 // items, a number value in digits), a picture value naming a small picture in the current folder.
+// The text is Russian prose with its typography (bench::proseText); `plain` gives letters,
+// digits and a few signs only (bench::randomText), for a figure beside.
 
 #include <QDir>
 #include <QApplication>
@@ -18,19 +20,20 @@
 
 namespace benchkarv {
 
-inline QString valueOf(QRandomGenerator& random, int kind, int length)
+inline QString valueOf(QRandomGenerator& random, int kind, int length, bool plain = false)
 {
+    const auto text = [&](int n) { return plain ? bench::randomText(random, n) : bench::proseText(random, n); };
     switch (kind) {
     case karv::KindText: {
         QString t;
         while (t.size() < length)
-            t += bench::randomText(random, 40) + QStringLiteral("\r\n");
+            t += text(40) + QStringLiteral("\r\n");
         return t;
     }
     case karv::KindList: {
         QString t;
         while (t.size() < length)
-            t += DataBox::ItemSep + bench::randomText(random, 22);
+            t += DataBox::ItemSep + text(22);
         return t;
     }
     case karv::KindPicture: return QStringLiteral(".\\bench\\p%1.png").arg(random.bounded(4));
@@ -40,11 +43,11 @@ inline QString valueOf(QRandomGenerator& random, int kind, int length)
             t += QString::number(random.bounded(1000000000));
         return t;
     }
-    default: return bench::randomText(random, length);
+    default: return text(length);
     }
 }
 
-inline void fill(View& view, int entries, int length)
+inline void fill(View& view, int entries, int length, bool plain = false)
 {
     QDir().mkpath(QStringLiteral("bench"));
     for (int i = 0; i < 4; ++i) {
@@ -71,7 +74,7 @@ inline void fill(View& view, int entries, int length)
         karv::insertEntryAfter(s, p);
     for (int r = 1; r <= entries; ++r)
         for (int b = 1; b <= karv::MaxBoxes; ++b)
-            s.Values(r, b) = valueOf(random, s.Format(b).Kind, length);
+            s.Values(r, b) = valueOf(random, s.Format(b).Kind, length, plain);
     view.rebuildList();
     view.selectPosition(0);
 }

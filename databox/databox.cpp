@@ -9,7 +9,6 @@
 #include "karv/karvstate.h"
 #include "karv/listvalue.h"
 #include "karv/plural.h"
-#include "output/getword.h"
 
 #include <QApplication>
 #include <QDir>
@@ -405,16 +404,22 @@ const std::vector<qsizetype>& DataBox::separators() const
     return separators_;
 }
 
-// Item i (from 1) of the packed value, trimmed; the same cut as the word extractor's, made
-// on the item's own stretch of the value.
+// Item i (from 1) of the packed value: the stretch after its separator with the spaces at
+// either end cut off, the same cut as the word extractor's (GetWord of word 1 between list
+// separators), made on the value itself so that an item costs one string.
 QString DataBox::ItemText(int i) const
 {
     const std::vector<qsizetype>& at = separators();
     if (i < 1 || static_cast<std::size_t>(i) > at.size())
         return {};
-    const qsizetype from = at[static_cast<std::size_t>(i - 1)];
+    const qsizetype from = at[static_cast<std::size_t>(i - 1)] + 1;
     const qsizetype to = static_cast<std::size_t>(i) < at.size() ? at[static_cast<std::size_t>(i)] : data_.size();
-    return output::GetWord(data_.mid(from, to - from), 1, QString(2, ItemSep));
+    QStringView item = QStringView(data_).sliced(from, to - from);
+    while (!item.isEmpty() && item.front() == u' ')
+        item = item.sliced(1);
+    while (!item.isEmpty() && item.back() == u' ')
+        item.chop(1);
+    return item.toString();
 }
 
 // A list value begins with the separator; each separator opens one item.

@@ -10,6 +10,7 @@
 #include "karv/karvinput.h"
 #include "karv/nativename.h"
 #include "karv/textborder.h"
+#include "karv/utf8text.h"
 
 namespace csvimport {
 namespace {
@@ -187,6 +188,11 @@ private:
     std::optional<QString> decodeField(qsizetype column)
     {
         if (encoding_ == Encoding::Utf8) {
+            // Ordinary UTF-8 is checked and decoded in one pass by the vectors; anything else
+            // is looked at byte by byte.
+            QString quick;
+            if (utf8text::decodeCommon(field_, quick))
+                return quick;
             const qsizetype bad = firstBadUtf8(field_);
             if (bad >= 0) {
                 fail(badByte(column, static_cast<unsigned char>(field_.at(bad))));
@@ -284,7 +290,26 @@ private:
         bool quoted = false;
         int line = 1;
         int quoteLine = 1;
+        // A field's bytes go in a run at a time: a quoted field's up to its next quote or line
+        // break, an unquoted one's up to the next separator or line break.
+        const QByteArrayView all(s_, n_);
+        qsizetype nextQuote = -1, nextCr = -1, nextLf = -1, nextSep = -1;
+        const auto next = [&](qsizetype& cached, char c, qsizetype from) {
+            if (cached < from) {
+                const qsizetype found = all.indexOf(c, from);
+                cached = found < 0 ? n_ : found;
+            }
+            return cached;
+        };
         for (qsizetype i = 0; i < n_; ++i) {
+            if (quoted) {
+                const qsizetype end =
+                    std::min({next(nextQuote, '"', i), next(nextCr, '\r', i), next(nextLf, '\n', i)});
+                field_.append(s_ + i, end - i);
+                if (end == n_)
+                    break;
+                i = end;
+            }
             const char c = s_[i];
             if (quoted) {
                 if (c == '"') {
@@ -301,8 +326,6 @@ private:
                         ++i;
                     field_ += "\r\n";
                     ++line;
-                } else {
-                    field_ += c;
                 }
                 continue;
             }
@@ -330,8 +353,11 @@ private:
                 quoteLine = line;
             } else {
                 // A quote inside an unquoted field is taken as it stands.
-                field_ += c;
+                const qsizetype end =
+                    std::min({next(nextSep, sep_, i + 1), next(nextCr, '\r', i + 1), next(nextLf, '\n', i + 1)});
+                field_.append(s_ + i, end - i);
                 started_ = true;
+                i = end - 1;
             }
         }
         if (quoted)
@@ -360,6 +386,9 @@ private:
 Encoding detectEncoding(const QByteArray& bytes)
 {
     if (bytes.startsWith(Bom))
+        return Encoding::Utf8;
+    // Ordinary UTF-8 throughout, told by the vectors, holds no bad byte.
+    if (utf8text::isCommon(bytes))
         return Encoding::Utf8;
     // Valid sequences against bytes that begin none: Windows-1251 text holds a valid pair now
     // and then ("Фё"), UTF-8 text with a row of another encoding holds a few bad bytes.

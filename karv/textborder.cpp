@@ -132,9 +132,11 @@ std::string toCp1251String(const QString& text)
 
 // Most karv text is printable ASCII, the line breaks, the tab, the list separator and the
 // Cyrillic letters: А..я (U+0410..U+044F, the bytes 0xC0..0xFF), Ё and ё (0xA8, 0xB8).
-// Those are converted by arithmetic on masks, which the compiler vectorises; a text holding
-// any other character goes through the tables. Both ways agree with the tables for every
-// character (see the tests).
+// Those are converted by arithmetic on masks, which the compiler vectorises, a block at a
+// time. A block that holds anything else is looked at again, still by vectors, for the
+// typography of Russian prose: « » and the no-break space (their own codes as bytes) and
+// — – … № (0x97, 0x96, 0x85, 0xB9); only what is none of those goes through the tables. So
+// plain text pays nothing for the typography, and prose keeps the speed of the vectors. Both ways agree with the tables for every character (see the tests).
 namespace {
 
 using Unit = std::uint16_t;
@@ -157,6 +159,21 @@ constexpr Unit fastMask(Unit c)
                              | mask16(c == '\r'));
 }
 
+// All ones for the typography the second look takes, zero for any other character.
+constexpr Unit typographyMask(Unit c)
+{
+    return static_cast<Unit>(mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0) | mask16(c == 0x2014)
+                             | mask16(c == 0x2013) | mask16(c == 0x2026) | mask16(c == 0x2116));
+}
+
+// The byte of such a character (of no use for any other).
+constexpr unsigned char typographyByte(Unit c)
+{
+    return static_cast<unsigned char>((c & (mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0)))
+                                      | (0x97 & mask16(c == 0x2014)) | (0x96 & mask16(c == 0x2013))
+                                      | (0x85 & mask16(c == 0x2026)) | (0xB9 & mask16(c == 0x2116)));
+}
+
 // The loops run on blocks of a fixed length, which the compiler turns into vectors whole;
 // the last part of a text goes through one such block filled up with blanks, so a short
 // value costs no scalar tail.
@@ -177,29 +194,63 @@ constexpr qsizetype Block = 32;
     }
 }
 
-// Bytes of the fast way; nonzero when a character is not of it. A text of a block or more
-// ends with a block that overlaps the one before; a shorter one is filled up with blanks.
-TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
+// The characters of a block that are not of the fast way, through the table; nonzero when
+// one has no byte the encoder carries.
+[[gnu::always_inline]] inline Unit carryOthers(const Unit* in, unsigned char* to, const Unit* other, qsizetype n)
+{
+    const std::array<std::uint16_t, 65536>& table = page().carry;
+    Unit missing = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (other[i]) {
+            const std::uint16_t b = table[in[i]];
+            missing |= b & 0xFF00;
+            to[i] = static_cast<unsigned char>(b);
+        }
+    return missing;
+}
+
+// One block of the fast way, then its other characters; nonzero when one has no byte.
+[[gnu::always_inline]] inline Unit carryWhole(const Unit* in, unsigned char* to)
 {
     Unit other[Block] = {};
+    carryBlock(in, to, other);
+    Unit any = 0;
+    for (const Unit o : other)
+        any |= o;
+    if (!any)
+        return 0;
+    // The second look: the typography by vectors, what is left through the table.
+    Unit rest = 0;
+    for (qsizetype i = 0; i < Block; ++i) {
+        const Unit typography = static_cast<Unit>(other[i] & typographyMask(in[i]));
+        to[i] = static_cast<unsigned char>((to[i] & ~typography) | (typographyByte(in[i]) & typography));
+        other[i] = static_cast<Unit>(other[i] & ~typography);
+        rest |= other[i];
+    }
+    return rest ? carryOthers(in, to, other, Block) : 0;
+}
+
+// Bytes of every character; nonzero when one has no byte the encoder carries. A text of a
+// block or more ends with a block that overlaps the one before; a shorter one is filled up
+// with blanks.
+TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
+{
+    Unit missing = 0;
     if (n >= Block) {
         qsizetype i = 0;
         for (; i + Block <= n; i += Block)
-            carryBlock(in + i, to + i, other);
+            missing |= carryWhole(in + i, to + i);
         if (i < n)
-            carryBlock(in + n - Block, to + n - Block, other);
+            missing |= carryWhole(in + n - Block, to + n - Block);
     } else if (n > 0) {
         Unit rest[Block];
         unsigned char bytes[Block];
         std::fill(std::begin(rest), std::end(rest), Unit{' '});
         std::memcpy(rest, in, static_cast<std::size_t>(n) * sizeof(Unit));
-        carryBlock(rest, bytes, other);
+        missing = carryWhole(rest, bytes);
         std::memcpy(to, bytes, static_cast<std::size_t>(n));
     }
-    Unit any = 0;
-    for (const Unit o : other)
-        any |= o;
-    return any;
+    return missing;
 }
 
 // Characters of one block of the fast way; `middle` gathers nonzero lanes for bytes not of it.
@@ -215,28 +266,55 @@ TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
     }
 }
 
-// Characters of the fast way; nonzero when a byte is not of it. The tail as in carryFast.
-TEXT_CLONES unsigned char textFast(const unsigned char* in, Unit* to, qsizetype n)
+// One block of the fast way, then its other bytes through the table.
+[[gnu::always_inline]] inline void textWhole(const unsigned char* in, Unit* to)
 {
     unsigned char middle[Block] = {};
+    textBlock(in, to, middle);
+    unsigned char any = 0;
+    for (const unsigned char m : middle)
+        any |= m;
+    if (!any)
+        return;
+    // The second look: the typography by vectors, what is left through the table.
+    unsigned char rest = 0;
+    for (qsizetype i = 0; i < Block; ++i) {
+        const unsigned char b = in[i];
+        const Unit em = mask16(b == 0x97), en = mask16(b == 0x96), dots = mask16(b == 0x85), number = mask16(b == 0xB9);
+        const Unit typography = static_cast<Unit>(mask16(middle[i] != 0)
+                                                  & (mask16(b == 0xAB) | mask16(b == 0xBB) | mask16(b == 0xA0) | em
+                                                     | en | dots | number));
+        const Unit unit = static_cast<Unit>((b & ~(em | en | dots | number)) | (0x2014 & em) | (0x2013 & en)
+                                            | (0x2026 & dots) | (0x2116 & number));
+        to[i] = static_cast<Unit>((to[i] & ~typography) | (unit & typography));
+        middle[i] = static_cast<unsigned char>(middle[i] & ~typography);
+        rest |= middle[i];
+    }
+    if (rest) {
+        const std::array<char16_t, 256>& table = page().toText;
+        for (qsizetype i = 0; i < Block; ++i)
+            if (middle[i])
+                to[i] = table[in[i]];
+    }
+}
+
+// The characters of every byte. The tail as in carryFast.
+TEXT_CLONES void textFast(const unsigned char* in, Unit* to, qsizetype n)
+{
     if (n >= Block) {
         qsizetype i = 0;
         for (; i + Block <= n; i += Block)
-            textBlock(in + i, to + i, middle);
+            textWhole(in + i, to + i);
         if (i < n)
-            textBlock(in + n - Block, to + n - Block, middle);
+            textWhole(in + n - Block, to + n - Block);
     } else if (n > 0) {
         unsigned char rest[Block];
         Unit text[Block];
         std::memset(rest, ' ', sizeof rest);
         std::memcpy(rest, in, static_cast<std::size_t>(n));
-        textBlock(rest, text, middle);
+        textWhole(rest, text);
         std::memcpy(to, text, static_cast<std::size_t>(n) * sizeof(Unit));
     }
-    unsigned char any = 0;
-    for (const unsigned char m : middle)
-        any |= m;
-    return any;
 }
 
 // Where the processor has AVX-512 BW and VL, the same two ways 32 characters at a time on masks,
@@ -262,24 +340,72 @@ AVX512_TARGET inline __mmask32 carry32(__m512i c, __m512i& bytes)
     __m512i out = _mm512_mask_sub_epi16(c, letter, c, _mm512_set1_epi16(0x350));
     out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0xA8));
     bytes = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0xB8));
-    return static_cast<__mmask32>(~(letter | yo | small | plain));
+    const __mmask32 other = static_cast<__mmask32>(~(letter | yo | small | plain));
+    if (!other)
+        return 0;
+    // The second look, for the typography among the others.
+    const __mmask32 own = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0xAB))
+                          | _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0xBB))
+                          | _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0xA0));
+    const __mmask32 em = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2014));
+    const __mmask32 en = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2013));
+    const __mmask32 dots = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2026));
+    const __mmask32 number = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2116));
+    out = _mm512_mask_mov_epi16(bytes, em, _mm512_set1_epi16(0x97));
+    out = _mm512_mask_mov_epi16(out, en, _mm512_set1_epi16(0x96));
+    out = _mm512_mask_mov_epi16(out, dots, _mm512_set1_epi16(0x85));
+    bytes = _mm512_mask_mov_epi16(out, number, _mm512_set1_epi16(0xB9));
+    return other & static_cast<__mmask32>(~(own | em | en | dots | number));
 }
+
+// The characters of 32 marked by `other` through the table; nonzero when one has no byte.
+inline Unit carryMarked(const std::array<std::uint16_t, 65536>& table, const Unit* in, unsigned char* to,
+                        __mmask32 other)
+{
+    Unit missing = 0;
+    for (unsigned m = other; m != 0; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        const std::uint16_t b = table[in[i]];
+        missing |= b & 0xFF00;
+        to[i] = static_cast<unsigned char>(b);
+    }
+    return missing;
+}
+
+// Up to this many blocks of 32 go through the vectors before their other characters go
+// through the table: the vector loop then calls nothing and keeps its constants in registers.
+constexpr qsizetype Pass = 64;
 
 AVX512_TARGET Unit carryFast512(const Unit* in, unsigned char* to, qsizetype n)
 {
-    __mmask32 other = 0;
-    qsizetype i = 0;
-    __m512i bytes;
-    for (; i + 32 <= n; i += 32) {
-        other |= carry32(_mm512_loadu_si512(in + i), bytes);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, bytes));
+    Unit missing = 0;
+    for (qsizetype start = 0; start < n; start += Pass * 32) {
+        const qsizetype end = std::min(n, start + Pass * 32);
+        __mmask32 any = 0;
+        qsizetype i = start;
+        __m512i bytes;
+        for (; i + 32 <= end; i += 32) {
+            any |= carry32(_mm512_loadu_si512(in + i), bytes);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, bytes));
+        }
+        if (i < end) {
+            const __mmask32 m = firstUnits(end - i);
+            any |= m & carry32(_mm512_maskz_loadu_epi16(m, in + i), bytes);
+            _mm512_mask_cvtepi16_storeu_epi8(to + i, m, bytes);
+        }
+        if (!any)
+            continue;
+        // A stretch that holds another character: its blocks are told again, and those
+        // characters go through the table.
+        const std::array<std::uint16_t, 65536>& table = page().carry;
+        for (qsizetype j = start; j < end; j += 32) {
+            const __mmask32 m = firstUnits(end - j);
+            const __mmask32 other = m & carry32(_mm512_maskz_loadu_epi16(m, in + j), bytes);
+            if (other)
+                missing |= carryMarked(table, in + j, to + j, other);
+        }
     }
-    if (i < n) {
-        const __mmask32 m = firstUnits(n - i);
-        other |= m & carry32(_mm512_maskz_loadu_epi16(m, in + i), bytes);
-        _mm512_mask_cvtepi16_storeu_epi8(to + i, m, bytes);
-    }
-    return other != 0;
+    return missing;
 }
 
 // The characters of 32 bytes (widened to 16 bits); the mask of those not of the fast way.
@@ -289,28 +415,66 @@ AVX512_TARGET inline __mmask32 text32(__m512i b, __m512i& units)
     const __mmask32 yo = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xA8));
     const __mmask32 small = _mm512_cmpeq_epi16_mask(b, _mm512_set1_epi16(0xB8));
     const __mmask32 middle = _mm512_cmpeq_epi16_mask(_mm512_and_si512(b, _mm512_set1_epi16(0xC0)),
-                                                     _mm512_set1_epi16(0x80));
+                                                     _mm512_set1_epi16(0x80))
+                             & static_cast<__mmask32>(~(yo | small));
     __m512i out = _mm512_mask_add_epi16(b, letter, b, _mm512_set1_epi16(0x350));
     out = _mm512_mask_mov_epi16(out, yo, _mm512_set1_epi16(0x401));
     units = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0x451));
-    return middle & static_cast<__mmask32>(~(yo | small));
+    if (!middle)
+        return 0;
+    // The second look, for the typography among the others: « » and the no-break space are
+    // their own codes.
+    const __mmask32 own = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xAB))
+                          | _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xBB))
+                          | _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xA0));
+    const __mmask32 em = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0x97));
+    const __mmask32 en = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0x96));
+    const __mmask32 dots = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0x85));
+    const __mmask32 number = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xB9));
+    out = _mm512_mask_mov_epi16(units, em, _mm512_set1_epi16(0x2014));
+    out = _mm512_mask_mov_epi16(out, en, _mm512_set1_epi16(0x2013));
+    out = _mm512_mask_mov_epi16(out, dots, _mm512_set1_epi16(0x2026));
+    units = _mm512_mask_mov_epi16(out, number, _mm512_set1_epi16(0x2116));
+    return middle & static_cast<__mmask32>(~(own | em | en | dots | number));
 }
 
-AVX512_TARGET unsigned char textFast512(const unsigned char* in, Unit* to, qsizetype n)
+// The characters of the bytes of 32 marked by `middle`, through the table.
+inline void textMarked(const std::array<char16_t, 256>& table, const unsigned char* in, Unit* to, __mmask32 middle)
 {
-    __mmask32 middle = 0;
-    qsizetype i = 0;
-    __m512i units;
-    for (; i + 32 <= n; i += 32) {
-        middle |= text32(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))), units);
-        _mm512_storeu_si512(to + i, units);
+    for (unsigned m = middle; m != 0; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        to[i] = table[in[i]];
     }
-    if (i < n) {
-        const __mmask32 m = firstUnits(n - i);
-        middle |= m & text32(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, in + i)), units);
-        _mm512_mask_storeu_epi16(to + i, m, units);
+}
+
+AVX512_TARGET void textFast512(const unsigned char* in, Unit* to, qsizetype n)
+{
+    __mmask32 middles[Pass];
+    for (qsizetype start = 0; start < n; start += Pass * 32) {
+        const qsizetype end = std::min(n, start + Pass * 32);
+        __mmask32 any = 0;
+        int k = 0;
+        qsizetype i = start;
+        __m512i units;
+        for (; i + 32 <= end; i += 32, ++k) {
+            middles[k] =
+                text32(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))), units);
+            _mm512_storeu_si512(to + i, units);
+            any |= middles[k];
+        }
+        if (i < end) {
+            const __mmask32 m = firstUnits(end - i);
+            middles[k] = m & text32(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, in + i)), units);
+            _mm512_mask_storeu_epi16(to + i, m, units);
+            any |= middles[k++];
+        }
+        if (any) {
+            const std::array<char16_t, 256>& table = page().toText;
+            for (int j = 0; j < k; ++j)
+                if (middles[j])
+                    textMarked(table, in + start + 32 * j, to + start + 32 * j, middles[j]);
+        }
     }
-    return middle != 0;
 }
 
 // CODER_PORTABLE=1 keeps to the loops above, as it keeps the encoder to its own.
@@ -371,13 +535,13 @@ Unit carryAny(const Unit* in, unsigned char* to, qsizetype n)
     return carryFast(in, to, n);
 }
 
-unsigned char textAny(const unsigned char* in, Unit* to, qsizetype n)
+void textAny(const unsigned char* in, Unit* to, qsizetype n)
 {
 #ifdef TEXT_AVX512
     if (useAvx512())
         return textFast512(in, to, n);
 #endif
-    return textFast(in, to, n);
+    textFast(in, to, n);
 }
 
 TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
@@ -386,6 +550,32 @@ TEXT_CLONES Unit allFast(const Unit* in, qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         other |= static_cast<Unit>(~fastMask(in[i]));
     return other;
+}
+
+// The first character the encoder does not carry, or -1: the whole text by the fast test
+// first, then, for a text that holds another character, a block at a time, the table only in
+// a block that holds one.
+TEXT_CLONES qsizetype firstOutside(const Unit* in, qsizetype n)
+{
+    if (allFast(in, n) == 0)
+        return -1;
+    const std::bitset<65536>& table = page().carried;
+    const auto look = [&](qsizetype from, qsizetype to) -> qsizetype {
+        for (qsizetype i = from; i < to; ++i)
+            if (!table[in[i]])
+                return i;
+        return -1;
+    };
+    qsizetype i = 0;
+    for (; i + Block <= n; i += Block) {
+        Unit other = 0;
+        for (qsizetype j = 0; j < Block; ++j)
+            other |= static_cast<Unit>(~(fastMask(in[i + j]) | typographyMask(in[i + j])));
+        if (other)
+            if (const qsizetype at = look(i, i + Block); at >= 0)
+                return at;
+    }
+    return look(i, n);
 }
 
 } // namespace
@@ -411,28 +601,14 @@ bool carryInto(const QString& text, char* to)
     const qsizetype n = text.size();
     auto* bytes = reinterpret_cast<unsigned char*>(to);
     const auto* in = reinterpret_cast<const Unit*>(text.constData());
-    if (carryAny(in, bytes, n) == 0)
-        return true;
-    const std::array<std::uint16_t, 65536>& table = page().carry;
-    std::uint16_t missing = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const std::uint16_t b = table[in[i]];
-        missing |= b & 0xFF00;
-        bytes[i] = static_cast<unsigned char>(b);
-    }
-    return missing == 0;
+    return carryAny(in, bytes, n) == 0;
 }
 
 QString fromCp1251(const char* bytes, qsizetype size)
 {
     QString out(size, Qt::Uninitialized);
     auto* to = reinterpret_cast<Unit*>(out.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    if (textAny(in, to, size)) {
-        const CodePage& p = page();
-        for (qsizetype i = 0; i < size; ++i)
-            to[i] = p.toText[in[i]];
-    }
+    textAny(reinterpret_cast<const unsigned char*>(bytes), to, size);
     return out;
 }
 
@@ -460,18 +636,11 @@ bool canEncode(const QString& text)
     return true;
 }
 
-// A text of ASCII, line breaks and Cyrillic letters only is carried whole: told by the
-// vectorised test first, the table looks only at a text that holds anything else.
+// ASCII, line breaks and Cyrillic letters are carried: told by the vectorised test first,
+// the table looks only at the blocks that hold anything else.
 qsizetype firstUncarried(const QString& text)
 {
-    const Unit other = allFast(reinterpret_cast<const Unit*>(text.constData()), text.size());
-    if (other == 0)
-        return -1;
-    const std::bitset<65536>& table = page().carried;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (!table[text.at(i).unicode()])
-            return i;
-    return -1;
+    return firstOutside(reinterpret_cast<const Unit*>(text.constData()), text.size());
 }
 
 bool canCarry(const QString& text) { return firstUncarried(text) < 0; }

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QUndoStack>
-#include <QTimer>
 #include <memory>
 
 #include "databox/databox.h"
@@ -93,10 +92,7 @@ bool View::LoadFrom(const QString& path)
         return false;
     }
 
-    // The values of the karv shown before are freed after the new one shows, not in its way.
-    auto previous = std::make_shared<karv::ValueTable>();
-    std::swap(*previous, s_.Values);
-    QTimer::singleShot(0, this, [previous] {});
+    // Reset lets go of the values of the karv shown before, freed after the new one shows.
     Reset();
     s_.KarvFolder = QFileInfo(path).absolutePath();
     showPictureFolder();

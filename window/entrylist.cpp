@@ -3,6 +3,8 @@
 
 #include "window/view.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -17,6 +19,22 @@ namespace {
 
 // Why an entry command does nothing in a fixed karv.
 const QString FixedText = QStringLiteral("Карв зафиксирован");
+
+// The values of a karv let go of, freed with the event that holds them. It is posted below
+// the priority of the window's paint, so Qt delivers it, and deletes it, after the karv that
+// follows has been painted: freeing 25,000 values is not in the way of what the user waits for.
+class LetGo : public QEvent {
+public:
+    explicit LetGo(karv::ValueTable&& values) : QEvent(type()), values_(std::move(values)) {}
+    static Type type()
+    {
+        static const Type registered = static_cast<Type>(registerEventType());
+        return registered;
+    }
+
+private:
+    karv::ValueTable values_;
+};
 
 } // namespace
 
@@ -133,6 +151,8 @@ void View::Reset()
         filter_->clear();
     for (DataBox* box : boxes_)
         box->setLocked(false);
+    QCoreApplication::postEvent(qApp, new LetGo(std::exchange(s_.Values, karv::ValueTable())),
+                                Qt::LowEventPriority - 1);
     s_.reset();
     showPictureFolder();
     Organize();

@@ -119,6 +119,9 @@ void TestBoxValue::listNormalisation_data()
     QTest::newRow("empty items kept") << packed({"", "b", ""}) << packed({"", "b", ""}) << QStringList{"", "b", ""};
     QTest::newRow("spaces trimmed in the list") << packed({" a ", "", "  b"}) << packed({" a ", "", "  b"})
                                                 << QStringList{"a", "", "b"};
+    QTest::newRow("only spaces are cut: a tab and a line break stay")
+        << packed({"   ", "\tx \r\n", " « y » "}) << packed({"   ", "\tx \r\n", " « y » "})
+        << QStringList{"", "\tx \r\n", "« y »"};
 }
 
 void TestBoxValue::listNormalisation()

@@ -19,9 +19,11 @@
 #include "databox/picturefile.h"
 #include "databox/picturestore.h"
 #include "support/boxfixture.h"
+#include "support/claimingpng.h"
 #include "support/peakmemory.h"
 
 using boxtest::InFolder;
+using picturetest::claimingPng;
 using namespace box;
 
 namespace {
@@ -35,37 +37,6 @@ bool savePicture(const QString& path, int width, int height, QColor colour)
         return false;
     image.fill(colour);
     return image.save(path, "PNG");
-}
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian(quint32 v)
-{
-    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    return QByteArray(b, 4);
-}
-
-QByteArray chunk(const char* type, const QByteArray& data)
-{
-    const QByteArray body = QByteArray(type, 4) + data;
-    return bigEndian(quint32(data.size())) + body + bigEndian(crc32(body));
-}
-
-// A small PNG file whose header claims `width` x `height` pixels, with a few bytes of data.
-QByteArray claimingPng(quint32 width, quint32 height)
-{
-    const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
-           + chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
 }
 
 } // namespace

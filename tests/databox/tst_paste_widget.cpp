@@ -63,10 +63,14 @@ void offer(Offer what, const QString& self)
         return;
     }
     for (QClipboard::Mode m : modes) {
+        if (what == Offer::Nothing) {
+            clipboard()->clear(m);
+            continue;
+        }
         auto* data = new QMimeData;
         switch (what) {
         case Offer::NoFormat: break;
-        case Offer::Nothing: clipboard()->clear(m); continue;
+        case Offer::Nothing: break;
         case Offer::NoText: data->setData(QStringLiteral("application/octet-stream"), "\x01\x02"); break;
         case Offer::EmptyText: data->setText(QString()); break;
         case Offer::OwnerGone: break;

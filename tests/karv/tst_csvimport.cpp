@@ -95,6 +95,10 @@ void TestCsvImport::reads_data()
     QTest::newRow("headers only") << utf8("Автор,Год\r\n") << QStringList{"Автор", "Год"} << Rows{};
     QTest::newRow("spaces kept") << utf8(" a , b \r\n 1 , 2 \r\n") << QStringList{" a ", " b "}
                                  << Rows{{" 1 ", " 2 "}};
+    QTest::newRow("quotes inside unquoted fields, quoted fields of quotes and breaks only")
+        << utf8("a,b,c\r\nрост 6\"2,\"\"\"\"\"\",\"\r\r\n\"\r\nx\"y\",\"\",\"\"\"\"\n")
+        << QStringList{"a", "b", "c"} << Rows{{"рост 6\"2", "\"\"", "\r\n\r\n"}, {"x\"y\"", "", "\""}};
+    QTest::newRow("CR alone ends a line") << Bom + utf8("a\rxy\r") << QStringList{"a"} << Rows{{"xy"}};
 }
 
 void TestCsvImport::reads()
@@ -110,6 +114,9 @@ void TestCsvImport::reads()
 // Bytes that happen to be valid in both read as the encoding chosen; detection takes UTF-8.
 void TestCsvImport::encodingChosen()
 {
+    // The mark that opens the file is left out.
+    QCOMPARE(csvimport::decode(Bom + utf8("а"), csvimport::Encoding::Utf8), QStringLiteral("а"));
+    QCOMPARE(csvimport::decode(Bom + utf8("а"), csvimport::Encoding::Detect), QStringLiteral("а"));
     const QByteArray bytes = utf8("Имя\r\nЁж\r\n");
     csvimport::Encoding used = csvimport::Encoding::Detect;
     QCOMPARE(csvimport::decode(bytes, csvimport::Encoding::Detect, &used), QStringLiteral("Имя\r\nЁж\r\n"));

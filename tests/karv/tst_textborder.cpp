@@ -13,6 +13,7 @@ private slots:
     void tablesAgreeWithTheCodec();
     void fastWaysAgreeWithTheTables();
     void everyLengthAgreesWithTheTables();
+    void typographyAmongLettersAgreesWithTheTables();
     void plainBytesHoldNoControlCode();
     void canCarry_data();
     void canCarry();
@@ -133,6 +134,42 @@ void TestTextBorder::everyLengthAgreesWithTheTables()
             odd[static_cast<std::size_t>(at)] = '\x82';
             QCOMPARE(textborder::fromCp1251(odd).at(at), QChar(0x201A));
             QCOMPARE(textborder::fromCp1251(odd).left(at), text.left(at));
+        }
+    }
+}
+
+// The fast way takes a block of letters at a time and only the few other characters of a
+// block through the table: every carried character outside the letters and ASCII (« » — …
+// and the rest of the code page), at every place of texts up to a few blocks long, alone or
+// beside a second one, and a character without a byte after them.
+void TestTextBorder::typographyAmongLettersAgreesWithTheTables()
+{
+    QString others;
+    for (int u = 0x80; u < 0x10000; ++u)
+        if (const QChar c{char16_t(u)}; textborder::canCarry(QString(c)) && (u < 0x410 || u > 0x44F)
+                                        && u != 0x401 && u != 0x451)
+            others += c;
+    QVERIFY(others.contains(QChar(0x00AB)) && others.contains(QChar(0x2014)) && others.contains(QChar(0x2116)));
+    const QString letters = QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. ");
+    std::string bytes;
+    int k = 0;
+    for (qsizetype n = 1; n <= 100; ++n) {
+        const QString base = letters.repeated(2).left(n);
+        for (qsizetype at = 0; at < n; ++at) {
+            QString text = base;
+            text[at] = others.at(k++ % others.size());
+            text[(at * 7 + 3) % n] = others.at(k++ % others.size());
+            QVERIFY(textborder::carryToCp1251(text, bytes));
+            QCOMPARE(bytes, textborder::toCp1251String(text));
+            QCOMPARE(textborder::fromCp1251(bytes), text);
+            QCOMPARE(textborder::firstUncarried(text), qsizetype(-1));
+            QString bad = text;
+            const qsizetype last = std::max((at * 7 + 3) % n, at);
+            if (last + 1 < n) {
+                bad[last + 1] = QChar(0x2603);
+                QVERIFY(!textborder::carryToCp1251(bad, bytes));
+                QCOMPARE(textborder::firstUncarried(bad), last + 1);
+            }
         }
     }
 }

@@ -14,9 +14,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "databox/picturefile.h"
+#include "support/claimingpng.h"
 #include "support/layoutfixture.h"
 
 namespace {
@@ -134,6 +136,7 @@ private slots:
     void choosingCopiesAndStoresTheValue_data();
     void choosingCopiesAndStoresTheValue();
     void choosingATakenNameKeepsTheUsersFile();
+    void choosingANonPictureCopiesNothing_data();
     void choosingANonPictureCopiesNothing();
     void choosingIsOfferedOnlyWhereItCanAct_data();
     void choosingIsOfferedOnlyWhereItCanAct();
@@ -239,15 +242,31 @@ void TestPictures::choosingATakenNameKeepsTheUsersFile()
 }
 
 // A file that is no picture is refused with a word; nothing is copied, no folder made, and
-// the value stays. A closed dialog does nothing either.
+// the value stays: bytes of no picture, a FIFO (which must not hang the window), a header
+// that claims more pixels than all pictures together may take. A closed dialog does nothing
+// either.
+void TestPictures::choosingANonPictureCopiesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no picture at all") << "junk";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a header claiming 30000 x 30000") << "claim";
+}
+
 void TestPictures::choosingANonPictureCopiesNothing()
 {
+    QFETCH(QString, kind);
     Window w;
     const QString junk = w.path(QStringLiteral("elsewhere/junk.png"));
-    QFile f(junk);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("no picture at all");
-    f.close();
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(junk).constData(), 0600) == 0);
+    } else {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kind == QLatin1String("claim") ? picturetest::claimingPng(30000, 30000)
+                                               : QByteArray("no picture at all"));
+        f.close();
+    }
     w.choose(junk);
     QCOMPARE(w.ask->texts(),
              QStringList{QStringLiteral("Файл «%1» не читается как картинка. Картинка не выбрана.")

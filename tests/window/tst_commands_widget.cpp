@@ -140,6 +140,7 @@ private slots:
     void unsavedChangesPrompt();
     void saveAsBeepsThenSaveReports();
     void loadGivesAFixedKarvAndSaveAsksWhere();
+    void loadLetsGoOfTheKarvBeforeAfterShowingIt();
     void loadOverAChangedKarvIsUnchanged_data();
     void loadOverAChangedKarvIsUnchanged();
     void olderFileAsksForAName();
@@ -258,6 +259,25 @@ void TestCommands::saveAsBeepsThenSaveReports()
     // The dialog offers the chosen name next time.
     w.view->mSaveAs_Click();
     QCOMPARE(w.ask->fileRequests.last().name, file);
+}
+
+// The values of the karv shown before are freed once the events after the load have run
+// (after the new karv has been painted), neither in its way nor never.
+void TestCommands::loadLetsGoOfTheKarvBeforeAfterShowingIt()
+{
+    Window w;
+    w.makeKarv();
+    w.saveAs(QStringLiteral("звери.karv"));
+    // A text in the table that nothing else holds: a row beyond the entries.
+    QString held = QStringLiteral("только в таблице");
+    held.detach();
+    w.s().Values(5, 1) = held;
+    QVERIFY(!held.isDetached());
+    QVERIFY(w.view->LoadFrom(w.path(QStringLiteral("звери.karv"))));
+    QVERIFY(w.s().Values(5, 1).isEmpty());
+    QVERIFY(!held.isDetached());
+    QCoreApplication::processEvents();
+    QVERIFY(held.isDetached());
 }
 
 void TestCommands::loadGivesAFixedKarvAndSaveAsksWhere()

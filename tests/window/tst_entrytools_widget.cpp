@@ -436,7 +436,11 @@ void TestEntryTools::sortByNumberAndText()
     w.view.selectPosition(2);   // "Онегин"
     w.view.state().Changed = false;
     w.ask->choices.enqueue(QStringLiteral("mSortUp(3)"));
+    // The boxes are filled once, with the entry shown at its new place, never with the
+    // entry that comes to stand at its old one.
+    QSignalSpy filled(w.box(0), &DataBox::Change);
     w.press("mSortBy");
+    QCOMPARE(filled.size(), 1);
     QStringList now;
     for (int p = 1; p <= 5; ++p)
         now << w.title(p);
