@@ -166,8 +166,10 @@ private:
     void onCurrentRowChanged(int row);
     void onFocusChanged(QWidget* old, QWidget* now);
     void focusEditLine();
-    // True from the click that brings the focus into the edit line until that click ends.
+    // True from the focus a click brings into the edit line until that click's press, and
+    // from that press until its release.
     bool frasFocusedByClick_ = false;
+    bool frasClickSelects_ = false;
     void showStart();
 
     void watch(QWidget* w);

@@ -83,9 +83,10 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        // A press that finds the focus here already is a click inside.
-        if (!hasFocus())
-            focusedByClick_ = true;
+        // Each press tells whether it brought the focus: one that finds the focus here already
+        // is a click inside, also after a press whose release went elsewhere (a drag of the box).
+        if (event->button() == Qt::LeftButton)
+            clickSelects_ = std::exchange(focusedByClick_, false) || !hasFocus();
         QPlainTextEdit::mousePressEvent(event);
     }
 
@@ -94,7 +95,7 @@ protected:
         QPlainTextEdit::mouseReleaseEvent(event);
         if (event->button() != Qt::LeftButton)
             return;
-        const bool focusing = std::exchange(focusedByClick_, false);
+        const bool focusing = std::exchange(clickSelects_, false);
         if (!hasFocus())
             setFocus(Qt::MouseFocusReason);
         if (focusing && !textCursor().hasSelection())
@@ -121,8 +122,10 @@ protected:
     }
 
 private:
-    // True from the click that brings the focus in until that click ends.
+    // True from the focus a click brings in until that click's press, and from that press
+    // until its release.
     bool focusedByClick_ = false;
+    bool clickSelects_ = false;
 };
 
 } // namespace

@@ -118,6 +118,7 @@ bool DataBox::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (type == QEvent::FocusOut && watched == Fras_) {
         frasFocusedByClick_ = false;
+        frasClickSelects_ = false;
         // Left, the line shows the start of its value; a popup menu or another window that
         // takes the focus for a while keeps it as it was.
         if (!isComingBack(static_cast<QFocusEvent*>(event)->reason()))
@@ -178,10 +179,15 @@ bool DataBox::handleMouse(QWidget* source, QMouseEvent* event)
         return true;
     // The click that brought the focus into the edit line leaves its whole text selected
     // (the press placed the caret), unless it dragged out a selection of its own; a click
-    // into the line that has the focus already places the caret.
-    if (inner == Fras_ && type == QEvent::MouseButtonRelease && event->button() == Qt::LeftButton
-        && std::exchange(frasFocusedByClick_, false) && !Fras_->hasSelectedText())
-        Fras_->selectAll();
+    // into the line that has the focus already places the caret. Each press tells which it
+    // is, so a press whose release went elsewhere (a drag of the box) leaves nothing behind.
+    if (inner == Fras_ && event->button() == Qt::LeftButton) {
+        if (type == QEvent::MouseButtonPress)
+            frasClickSelects_ = std::exchange(frasFocusedByClick_, false);
+        else if (type == QEvent::MouseButtonRelease && std::exchange(frasClickSelects_, false)
+                 && !Fras_->hasSelectedText())
+            Fras_->selectAll();
+    }
     // A click on the item that already is current still leads to the edit line.
     if (leftRelease && inList && boxType_ == KindList &&
         Lis_->itemAt(event->position().toPoint()) == Lis_->currentItem() && Lis_->currentItem())

@@ -62,15 +62,16 @@ std::optional<QString> droppedFile(const QMimeData* data)
 } // namespace
 
 // The item stands in both popups a picture box of an editable karv opens: the layout menu
-// and, while entries are typed in, the menu with "Заглавный".
+// and, while entries are typed in, the menu with "Заглавный"; in each after the menu's own
+// items, which keep their places.
 void View::connectPictures()
 {
     auto* choose = new QAction(QStringLiteral("Выбрать картинку…"), menu("mBox"));
     choose->setObjectName(QStringLiteral("mPicture"));
-    menu("mBox")->insertAction(menuItem("mFront"), choose);
+    menu("mBox")->addAction(choose);
     auto* choose2 = new QAction(QStringLiteral("Выбрать картинку…"), menu("mMisk"));
     choose2->setObjectName(QStringLiteral("mPicture2"));
-    menu("mMisk")->insertAction(menuItem("mFront2"), choose2);
+    menu("mMisk")->addAction(choose2);
 }
 
 void View::showPictureItems(int slot)

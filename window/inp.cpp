@@ -1,6 +1,5 @@
 #include "window/inp.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -16,17 +15,10 @@ Inp::Inp(QWidget* parent)
     setModal(true);
     setAccessibleName(QStringLiteral("Ввод"));
 
-    label_ = new QLabel(this);
-    label_->setObjectName(QStringLiteral("Label"));
-    label_->setTextFormat(Qt::PlainText);
-    label_->setGeometry(twips::toPixels(120, this), twips::toPixels(90, this),
-                        twips::toPixels(4455, this), twips::toPixels(255, this));
-    label_->hide();
 
     text_ = new EditLine(this);
     text_->setObjectName(QStringLiteral("Text"));
     text_->setAccessibleName(QStringLiteral("Текст"));
-    label_->setBuddy(text_);
 
     // Alt+O, in either layout, confirms as Enter does.
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -36,19 +28,18 @@ Inp::Inp(QWidget* parent)
     ok_->setFocusPolicy(Qt::NoFocus);
     connect(ok_, &QPushButton::clicked, this, &Inp::Ok_Click);
 
-    placeControls(false);
+    placeControls();
 }
 
-// Without a label the prompt keeps its classic size; a label takes a line above the text.
-void Inp::placeControls(bool labelled)
+// The prompt keeps its one size: what a caller asks for is said inside the empty text box
+// (its placeholder), in its tooltip and to assistive technology, not on a line of its own.
+void Inp::placeControls()
 {
-    const int shift = labelled ? 300 : 0;
-    label_->setVisible(labelled);
-    text_->setGeometry(twips::toPixels(120, this), twips::toPixels(120 + shift, this),
+    text_->setGeometry(twips::toPixels(120, this), twips::toPixels(120, this),
                        twips::toPixels(4455, this), twips::toPixels(285, this));
-    ok_->setGeometry(twips::toPixels(1560, this), twips::toPixels(480 + shift, this),
+    ok_->setGeometry(twips::toPixels(1560, this), twips::toPixels(480, this),
                      twips::toPixels(1335, this), twips::toPixels(375, this));
-    setFixedSize(twips::toPixels(4680, this), twips::toPixels(930 + shift, this));
+    setFixedSize(twips::toPixels(4680, this), twips::toPixels(930, this));
 }
 
 bool Inp::GetString(const QString& caption, const QString& label, bool masked)
@@ -58,9 +49,9 @@ bool Inp::GetString(const QString& caption, const QString& label, bool masked)
     text_->clear();
     text_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     setWindowTitle(caption);
-    label_->setText(label);
+    text_->setPlaceholderText(label);
+    text_->setToolTip(label);
     text_->setAccessibleName(label.isEmpty() ? QStringLiteral("Текст") : label);
-    placeControls(!label.isEmpty());
     const bool confirmed = exec() == QDialog::Accepted;
     // A typed password must not linger in the hidden dialog.
     text_->clear();

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -15,15 +14,14 @@ class Inp : public QDialog {
 public:
     explicit Inp(QWidget* parent = nullptr);
 
-    // Shows the prompt with an empty text under a label saying what it asks (none when the
-    // label is empty), masked for a password; returns, when it is hidden, whether OK
+    // Shows the prompt with an empty text box that says what it asks (`label`, shown in the
+    // box until typed into), masked for a password; returns, when it is hidden, whether OK
     // confirmed it.
     bool GetString(const QString& caption, const QString& label = QString(), bool masked = false);
     QString Frase() const { return frase_; }
     void clearFrase() { frase_.clear(); }
 
     QLineEdit* Text() const { return text_; }
-    QLabel* Label() const { return label_; }
     QPushButton* Ok() const { return ok_; }
 
 protected:
@@ -31,9 +29,8 @@ protected:
 
 private:
     void Ok_Click();
-    void placeControls(bool labelled);
+    void placeControls();
 
-    QLabel* label_;
     QLineEdit* text_;
     QPushButton* ok_;
     QString frase_;

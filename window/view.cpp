@@ -297,12 +297,13 @@ void View::buildBoxMenus()
     QMenu* mList = submenu(mBox, "mList", "Список");
     mBox->addMenu(mList);
     item(mList, "mInsert", "Вставить элемент");
-    // The key is the list's edit line's own: the menu names it beside the item.
-    item(mList, "mAddItem", "Новый элемент после текущего\tCtrl+Enter");
     item(mList, "mAddN", "Добавить N элементов");
     item(mList, "mDelItems", "Удалить выделенное");
     item(mList, "mCopyList", "Копировать");
     item(mList, "mPasteList", "Вставить");
+    // After the list's own five items. The key is the list's edit line's own: the menu names
+    // it beside the item.
+    item(mList, "mAddItem", "Новый элемент после текущего\tCtrl+Enter");
     mBox->addSeparator();
     item(mBox, "mFront", "Заглавный");
     item(mBox, "mRenew", "Обновить");

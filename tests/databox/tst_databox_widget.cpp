@@ -360,13 +360,19 @@ void TestBoxInput::everyButtonIsReportedOnce()
 void TestBoxInput::clickIntoTheTextAreaSelectsAll_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("text") << int(KindText);
-    QTest::newRow("phrase") << int(KindPhrase);
+    // The press that brings the focus in is not released over the control: a drag of the box
+    // took the release. The next click into the control, which has the focus, is a click inside.
+    QTest::addColumn<bool>("releaseTaken");
+    QTest::newRow("text") << int(KindText) << false;
+    QTest::newRow("phrase") << int(KindPhrase) << false;
+    QTest::newRow("text, release taken") << int(KindText) << true;
+    QTest::newRow("phrase, release taken") << int(KindPhrase) << true;
 }
 
 void TestBoxInput::clickIntoTheTextAreaSelectsAll()
 {
     QFETCH(int, kind);
+    QFETCH(bool, releaseTaken);
     Shown s;
     s.box->ChangeAll(kind, "Текст", "hello world", 1);
     QWidget* control = kind == KindText ? static_cast<QWidget*>(s.inner<QPlainTextEdit>("Tex"))
@@ -382,9 +388,14 @@ void TestBoxInput::clickIntoTheTextAreaSelectsAll()
     };
     for (int round = 0; round < 2; ++round) {
         s.focusElsewhere();
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 5));
-        QCOMPARE(s.window.focusWidget(), control);
-        QCOMPARE(selected(), QString("hello world"));
+        if (releaseTaken) {
+            QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(10, 5));
+            QCOMPARE(s.window.focusWidget(), control);
+        } else {
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 5));
+            QCOMPARE(s.window.focusWidget(), control);
+            QCOMPARE(selected(), QString("hello world"));
+        }
         // Now at the end of the text: the caret goes there and nothing is selected.
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() - 30, 5));
         QCOMPARE(selected(), QString());

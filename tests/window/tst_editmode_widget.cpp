@@ -1,6 +1,7 @@
 // Fixing and unfixing on the real window, the lock password, the layout snapshot, and the
 // real prompt and message dialogs behind the seam.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -58,6 +59,7 @@ private slots:
     void getFormatKinds();
     void getFormatClamps();
     void inpConfirmsAndCancels();
+    void inpSaysWhatItAsksWithinItsSize();
     void inpMasksThePassword();
     void messageBoxTitleAndButtons();
 };
@@ -325,6 +327,33 @@ void TestEditMode::inpConfirmsAndCancels()
     whenModal([](QWidget* modal) { modal->close(); });
     QCOMPARE(prompter.getString(QString(), QString(), false), std::nullopt);
     QVERIFY(!inp->isVisible());
+}
+
+// A prompt that says what it asks keeps the one size of the dialog: the words stand in the
+// empty text box, its tooltip and its accessible name, not on a line that makes it taller.
+void TestEditMode::inpSaysWhatItAsksWithinItsSize()
+{
+    View view;
+    view.show();
+    QtPrompter prompter(&view);
+    const QString asked = QStringLiteral("Новый пароль (пусто — без пароля):");
+    QSize size;
+    QString placeholder, tip, name;
+    whenModal([&](QWidget* modal) {
+        auto* text = modal->findChild<QLineEdit*>(QStringLiteral("Text"));
+        size = modal->size();
+        placeholder = text->placeholderText();
+        tip = text->toolTip();
+        name = text->accessibleName();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    prompter.getString(QString(), asked, true);
+    Inp* inp = prompter.inp();
+    QCOMPARE(size, QSize(twips::toPixels(4680, inp), twips::toPixels(930, inp)));
+    QCOMPARE(placeholder, asked);
+    QCOMPARE(tip, asked);
+    QCOMPARE(name, asked);
+    QCOMPARE(inp->findChildren<QLabel*>().size(), 0);
 }
 
 void TestEditMode::inpMasksThePassword()

@@ -92,9 +92,9 @@ void TestWindow::menuItems_data()
                            << true;
     QTest::newRow("mBox") << "mBox"
                           << QStringList{"mTypesItem Тип", "mHeadItem Заголовок",
-                                         "mListItem Список", "-", "mPicture Выбрать картинку…",
-                                         "mFront Заглавный",
-                                         "mRenew Обновить", "mDelBox Убрать"}
+                                         "mListItem Список", "-", "mFront Заглавный",
+                                         "mRenew Обновить", "mDelBox Убрать",
+                                         "mPicture Выбрать картинку…"}
                           << false;
     QTest::newRow("mTypes") << "mTypes"
                             << QStringList{"mTyp(0) Слово", "mTyp(1) Фраза", "mTyp(2) Текст",
@@ -110,12 +110,12 @@ void TestWindow::menuItems_data()
                            << false;
     QTest::newRow("mList") << "mList"
                            << QStringList{"mInsert Вставить элемент",
-                                          "mAddItem Новый элемент после текущего\tCtrl+Enter",
                                           "mAddN Добавить N элементов",
                                           "mDelItems Удалить выделенное", "mCopyList Копировать",
-                                          "mPasteList Вставить"}
+                                          "mPasteList Вставить",
+                                          "mAddItem Новый элемент после текущего\tCtrl+Enter"}
                            << false;
-    QTest::newRow("mMisk") << "mMisk" << QStringList{"mPicture2 Выбрать картинку…", "mFront2 Заглавный"}
+    QTest::newRow("mMisk") << "mMisk" << QStringList{"mFront2 Заглавный", "mPicture2 Выбрать картинку…"}
                            << false;
 }
 
