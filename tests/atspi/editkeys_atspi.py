@@ -13,23 +13,9 @@ import time
 
 import pyatspi
 
-from walk import application, expect, finish, frames, nodes, showing
+from walk import application, expect, finish, frames, nodes, showing, soon, wait_for
 
 program = os.path.abspath(sys.argv[1])
-
-
-def wait_for(find, seconds=15):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    return None
-
-
-def soon(check, seconds=10):
-    return wait_for(lambda: check() or None, seconds) is not None
 
 
 def click(node, button=1, settle=0.6):

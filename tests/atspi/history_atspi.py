@@ -11,36 +11,12 @@ import time
 
 import pyatspi
 
-from walk import application, expect, finish, frames, nodes, showing
+from walk import application, click, expect, finish, frames, nodes, showing, soon, wait_for
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
 # X key codes of the virtual screen's keymap.
 CONTROL, SHIFT, KEY_S, KEY_Z, RETURN = 37, 50, 39, 52, 36
-
-
-def wait_for(find, seconds=15):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    return None
-
-
-def soon(check, seconds=10):
-    """True once `check` holds, looked at again while a busy machine catches up."""
-    return wait_for(lambda: check() or None, seconds) is not None
-
-
-def click(node, button=1, settle=0.6):
-    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x, y = e.x + e.width // 2, e.y + e.height // 2
-    pyatspi.Registry.generateMouseEvent(x, y, 'abs')
-    time.sleep(0.1)
-    pyatspi.Registry.generateMouseEvent(x, y, 'b%dc' % button)
-    time.sleep(settle)
 
 
 def keys(*codes, settle=0.6):

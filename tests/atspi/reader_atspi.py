@@ -16,7 +16,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from walk import application, expect, finish, frames, nodes, showing
+import walk
+from walk import application, click, expect, finish, frames, nodes, showing
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -28,21 +29,6 @@ KEY_D, KEY_O = 40, 32       # В, Щ
 KEY_A = 38                  # Ф
 
 
-def wait_for(find, seconds=15):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = find()
-        if found:
-            return found
-        pump()
-        time.sleep(0.2)
-    return None
-
-
-def soon(check, seconds=10):
-    return wait_for(lambda: check() or None, seconds) is not None
-
-
 def pump():
     """Hands the events that came over the bus to their listeners."""
     context = GLib.MainContext.default()
@@ -50,13 +36,12 @@ def pump():
         context.iteration(False)
 
 
-def click(node, button=1, settle=0.6, at=None):
-    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x, y = at(e) if at else (e.x + e.width // 2, e.y + e.height // 2)
-    pyatspi.Registry.generateMouseEvent(x, y, 'abs')
-    time.sleep(0.1)
-    pyatspi.Registry.generateMouseEvent(x, y, 'b%dc' % button)
-    time.sleep(settle)
+def wait_for(find, seconds=15):
+    return walk.wait_for(find, seconds, between=pump)
+
+
+def soon(check, seconds=10):
+    return walk.soon(check, seconds, between=pump)
 
 
 def keys(*codes, settle=0.6):

@@ -13,29 +13,10 @@ import time
 
 import pyatspi
 
-from walk import application, expect, finish, frames, nodes, showing
+from walk import application, click, expect, finish, frames, nodes, showing, wait_for
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 kept = os.path.join(os.environ['XDG_STATE_HOME'], 'ordolin', 'recovery')
-
-
-def wait_for(find, seconds=15):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    return None
-
-
-def click(node, settle=0.6):
-    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x, y = e.x + e.width // 2, e.y + e.height // 2
-    pyatspi.Registry.generateMouseEvent(x, y, 'abs')
-    time.sleep(0.1)
-    pyatspi.Registry.generateMouseEvent(x, y, 'b1c')
-    time.sleep(settle)
 
 
 def one(within, role, name):

@@ -12,7 +12,7 @@ import time
 
 import pyatspi
 
-from walk import application, expect, finish, frames, nodes, showing
+from walk import application, expect, finish, frames, nodes, showing, wait_for
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 OTHER = 4343
@@ -20,16 +20,6 @@ OTHER = 4343
 if os.geteuid() != 0 or shutil.which('xdotool') is None:
     print('skipped: needs root (to act for another user) and xdotool')
     raise SystemExit(0)
-
-
-def wait_for(find, seconds=15):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    return None
 
 
 def click(node, settle=0.8):

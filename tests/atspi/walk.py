@@ -36,6 +36,35 @@ def nodes(node, out=None, depth=0, stop=('table', 'tree', 'tree table'), limit=2
     return out
 
 
+def wait_for(find, seconds=15, poll=0.2, between=None):
+    """What `find` gives once it gives something, looked for again every `poll` seconds (with
+    `between` run before each new look) until `seconds` have passed; None then."""
+    end = time.time() + seconds
+    while True:
+        found = find()
+        if found or time.time() > end:
+            return found or None
+        if between:
+            between()
+        time.sleep(poll)
+
+
+def soon(check, seconds=10, between=None):
+    """True once `check` holds, looked at again while a busy machine catches up."""
+    return wait_for(lambda: check() or None, seconds, between=between) is not None
+
+
+def click(node, button=1, settle=0.6, at=None):
+    """A real click of `button` on the middle of `node` (or at `at(extents)`), then a pause for
+    the program to take it."""
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = at(e) if at else (e.x + e.width // 2, e.y + e.height // 2)
+    pyatspi.Registry.generateMouseEvent(x, y, 'abs')
+    time.sleep(0.1)
+    pyatspi.Registry.generateMouseEvent(x, y, 'b%dc' % button)
+    time.sleep(settle)
+
+
 def showing(node):
     try:
         return node.getState().contains(pyatspi.STATE_SHOWING)

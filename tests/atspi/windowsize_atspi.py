@@ -12,7 +12,7 @@ import time
 
 import pyatspi
 
-from walk import application, expect, finish, frames, nodes, showing
+from walk import application, expect, finish, frames, nodes, showing, wait_for
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -24,13 +24,7 @@ def click(node):
 
 
 def until(found, seconds):
-    """What `found` gives once it gives something, polled until `seconds` have passed."""
-    end = time.time() + seconds
-    while True:
-        hit = found()
-        if hit or time.time() > end:
-            return hit
-        time.sleep(0.05)
+    return wait_for(found, seconds, poll=0.05)
 
 
 def shown_item(app, name, seconds):
