@@ -17,46 +17,11 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-// The length of the UTF-8 sequence that starts at `at`, or 0 when the byte there begins none
-// (overlong forms, surrogates and code points past U+10FFFF are not valid either).
-int utf8Sequence(const char* s, qsizetype size, qsizetype at)
-{
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = byte(at);
-    if (c < 0x80)
-        return 1;
-    int length = 0;
-    char32_t code = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        code = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        code = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        code = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > size)
-        return 0;
-    for (int k = 1; k < length; ++k) {
-        if ((byte(at + k) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(at + k) & 0x3F);
-    }
-    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
-        || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-        return 0;
-    return length;
-}
-
 // The first byte of `bytes` that is no part of valid UTF-8, or -1.
 qsizetype firstBadUtf8(const QByteArray& bytes)
 {
     for (qsizetype i = 0; i < bytes.size();) {
-        const int n = utf8Sequence(bytes.constData(), bytes.size(), i);
+        const int n = utf8text::sequenceLength(bytes.constData(), bytes.size(), i);
         if (n == 0)
             return i;
         i += n;
@@ -70,7 +35,7 @@ int utf8RussianLetters(const QByteArray& bytes)
 {
     int letters = 0;
     for (qsizetype i = 0; i < bytes.size();) {
-        const int n = utf8Sequence(bytes.constData(), bytes.size(), i);
+        const int n = utf8text::sequenceLength(bytes.constData(), bytes.size(), i);
         if (n == 0)
             return 0;
         if (n == 2) {
@@ -345,7 +310,7 @@ private:
                                            "не разделитель")
                                 .arg(line)
                                 .arg(encoding_ == Encoding::Utf8
-                                         ? QString::fromUtf8(s_ + i, std::max(1, utf8Sequence(s_, n_, i)))
+                                         ? QString::fromUtf8(s_ + i, std::max(1, utf8text::sequenceLength(s_, n_, i)))
                                          : textborder::fromCp1251(s_ + i, 1)));
             } else if (c == '"' && field_.isEmpty()) {
                 quoted = true;
@@ -400,7 +365,7 @@ Encoding detectEncoding(const QByteArray& bytes)
             ++i;
             continue;
         }
-        const int n = utf8Sequence(s, bytes.size(), i);
+        const int n = utf8text::sequenceLength(s, bytes.size(), i);
         if (n == 0) {
             ++bad;
             ++i;

@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include "karv/textborder.h"
+#include "karv/utf8text.h"
 
 namespace nativename {
 
@@ -11,41 +12,6 @@ namespace {
 
 constexpr char16_t CarriedFirst = 0xDC80;
 constexpr char16_t CarriedLast = 0xDCFF;
-
-// The length of the UTF-8 sequence that starts at `at`, or 0 when the byte there begins none
-// (overlong forms, surrogates and code points past U+10FFFF are not valid either).
-int validSequence(const QByteArray& s, qsizetype at)
-{
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(s.at(i)); };
-    const unsigned char c = byte(at);
-    if (c < 0x80)
-        return 1;
-    int length = 0;
-    char32_t code = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        code = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        code = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        code = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > s.size())
-        return 0;
-    for (int k = 1; k < length; ++k) {
-        if ((byte(at + k) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(at + k) & 0x3F);
-    }
-    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
-        || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-        return 0;
-    return length;
-}
 
 } // namespace
 
@@ -55,7 +21,7 @@ QString decode(const QByteArray& name)
     out.reserve(name.size());
     qsizetype at = 0;
     while (at < name.size()) {
-        const int length = validSequence(name, at);
+        const int length = utf8text::sequenceLength(name.constData(), name.size(), at);
         if (length == 0) {
             out += QChar(char16_t(0xDC00 + static_cast<unsigned char>(name.at(at))));
             ++at;

@@ -17,4 +17,9 @@ bool decodeCommon(QByteArrayView bytes, QString& text);
 // three bytes, no byte-order mark at the start. Nothing is kept.
 bool isCommon(QByteArrayView bytes);
 
+// The length of the UTF-8 sequence that starts at `at` of the `size` bytes of `s`, or 0 when
+// the byte there begins none (overlong forms, surrogates and code points past U+10FFFF are
+// not valid either).
+int sequenceLength(const char* s, qsizetype size, qsizetype at);
+
 } // namespace utf8text
