@@ -33,13 +33,15 @@ void View::buildPrinting()
 }
 
 
-void View::mPrint_Click()
+// What to print or write, asked of the user: the job, or nothing when the question was closed
+// or there is no entry to put out (told with `nothing`).
+std::optional<karvprint::Job> View::askPrintJob(const QString& title, const QString& nothing)
 {
     const int current = currentPosition();
-    const std::optional<Prompter::PrintChoice> choice = prompter_->askPrint(
-        QStringLiteral("Печать"), current >= 1, filtered_);
+    const std::optional<Prompter::PrintChoice> choice =
+        prompter_->askPrint(title, current >= 1, filtered_);
     if (!choice)
-        return;
+        return std::nullopt;
     GetFormat();
     karvprint::Job job;
     job.form = choice->form;
@@ -49,32 +51,29 @@ void View::mPrint_Click()
     job.pictureFolders = picturefile::searchFolders(s_.StartDir, s_.KarvFolder);
     job.font = font();
     if (job.positions.empty()) {
-        tell(QStringLiteral("Нечего печатать: записей нет."));
-        return;
+        tell(nothing);
+        return std::nullopt;
     }
-    if (prompter_->printPreview([&](QPrinter& printer) { karvprint::paint(printer, s_, job); }))
-        tell(QStringLiteral("Отправлено на печать записей: %1").arg(job.positions.size()));
+    return job;
+}
+
+void View::mPrint_Click()
+{
+    const std::optional<karvprint::Job> job =
+        askPrintJob(QStringLiteral("Печать"), QStringLiteral("Нечего печатать: записей нет."));
+    if (!job)
+        return;
+    if (prompter_->printPreview([&](QPrinter& printer) { karvprint::paint(printer, s_, *job); }))
+        tell(QStringLiteral("Отправлено на печать записей: %1").arg(job->positions.size()));
 }
 
 void View::mPdf_Click()
 {
-    const int current = currentPosition();
-    const std::optional<Prompter::PrintChoice> choice = prompter_->askPrint(
-        QStringLiteral("Экспорт в PDF"), current >= 1, filtered_);
-    if (!choice)
+    const std::optional<karvprint::Job> asked = askPrintJob(
+        QStringLiteral("Экспорт в PDF"), QStringLiteral("Нечего выводить: записей нет."));
+    if (!asked)
         return;
-    GetFormat();
-    karvprint::Job job;
-    job.form = choice->form;
-    job.positions = printlayout::positions(choice->what, current,
-                                           findall::filterShown(s_, boxKinds(), filter_->text()),
-                                           s_.EntryCount);
-    job.pictureFolders = picturefile::searchFolders(s_.StartDir, s_.KarvFolder);
-    job.font = font();
-    if (job.positions.empty()) {
-        tell(QStringLiteral("Нечего выводить: записей нет."));
-        return;
-    }
+    const karvprint::Job& job = *asked;
     const std::optional<QString> chosen = askFile(true, s_.StartDir, pdfName_);
     if (!chosen)
         return;

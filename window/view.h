@@ -38,6 +38,10 @@
 #include "karv/karvstate.h"
 #include "window/prompter.h"
 
+namespace karvprint {
+struct Job;
+}
+
 class DataBox;
 class EntryTable;
 class FocusMark;
@@ -335,6 +339,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // What "Печать…" or "Экспорт в PDF…" puts out, asked of the user (printcommands.cpp).
+    std::optional<karvprint::Job> askPrintJob(const QString& title, const QString& nothing);
     void buildControls();
     void buildHistory();
     // The controls that fixing locks follow whether the karv is fixed.
