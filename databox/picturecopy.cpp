@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "karv/nativename.h"
+#include "karv/safepath.h"
 
 namespace picturecopy {
 
@@ -37,20 +38,6 @@ void step(const char* name)
 {
     if (hook())
         hook()(name);
-}
-
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return static_cast<mode_t>(mask);
-            }
-    return 022;
 }
 
 // Copies all of `from` into `to`; errno tells why not.
@@ -137,7 +124,7 @@ Copied copyInto(const QString& source, const QString& parent, const QString& nam
 
     // The copy is written where no one can reach it, an unnamed file where the file system
     // has them, and gets the picture's mode, as far as the umask lets, on the open file.
-    const mode_t mode = src.st_mode & 0666 & ~currentUmask();
+    const mode_t mode = src.st_mode & 0666 & ~safepath::currentUmask();
     Descriptor unnamed(namedWayForced ? -1 : ::openat(folder.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (unnamed.fd >= 0) {
         if (!copyAll(from.fd, unnamed.fd) || ::fchmod(unnamed.fd, mode) != 0) {

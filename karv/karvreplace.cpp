@@ -227,21 +227,6 @@ int exchange(const QByteArray& a, const QByteArray& b)
 #endif
 }
 
-// The process's umask, read without changing it.
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return static_cast<mode_t>(mask);
-            }
-    return 022;
-}
-
 // Writes `bytes` at the start of `fd` and makes them reach the disk; errno tells why not.
 bool writeSynced(int fd, const QByteArray& bytes, const DeviceWrap& wrap)
 {
@@ -343,7 +328,7 @@ void takeBackupAttributes(int fd, const QByteArray& file, const struct stat& old
         takeAttributes(fd, file, old);
         return;
     }
-    ::fchmod(fd, old.st_mode & 0600 & ~currentUmask());
+    ::fchmod(fd, old.st_mode & 0600 & ~safepath::currentUmask());
 }
 
 // What stands in the way of keeping a backup, before anything is written.

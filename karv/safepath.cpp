@@ -1,5 +1,6 @@
 #include "karv/safepath.h"
 
+#include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -135,6 +136,20 @@ QByteArray randomTag()
     for (char& c : tag)
         c = letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
     return tag;
+}
+
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask);
+            }
+    return 022;
 }
 
 } // namespace safepath

@@ -35,4 +35,7 @@ bool isOneComponent(const QString& name);
 // A random name of six letters and digits, for a work file made exclusively.
 QByteArray randomTag();
 
+// The process's umask, read without changing it (umask() would set it, for every thread).
+mode_t currentUmask();
+
 } // namespace safepath
