@@ -14,6 +14,7 @@
 #include "karv/lockpass.h"
 #include "window/view.h"
 #include "support/folderwindow.h"
+#include "support/peakmemory.h"
 #include "support/noblock.h"
 #include "support/rawkarv.h"
 #include "support/scriptedprompter.h"
@@ -24,24 +25,6 @@ using Answer = Prompter::Answer;
 using rawkarv::FileBuilder;
 
 const QString AskToSave = QStringLiteral("Карв был изменён. Сохранить?");
-
-// The most memory this process has held at once, in KiB (VmHWM of /proc/self/status); the
-// mark is first set back to what it holds now where the system allows it. -1 when unknown.
-qint64 peakKiB(bool fromNow = false)
-{
-    if (fromNow) {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-    }
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // A window started in a folder of its own, holding a karv with unsaved changes.
 struct Window : foldertest::FolderWindow<> {
@@ -328,7 +311,8 @@ void TestLoadRefusal::damagedLockLineLoadsWithoutPassword()
     f.num(1);
     const QString file = w.path(QStringLiteral("lock.karv"));
     QVERIFY(rawkarv::writeFile(file, f.bytes));
-    const qint64 peakBefore = peakKiB(true);
+    memtest::resetPeak();
+    const qint64 peakBefore = memtest::peakKiB();
     w.load(file);
     QCOMPARE(w.ask->texts().size(), 1);
     QVERIFY2(w.ask->texts().at(0).startsWith(QStringLiteral("Строка пароля в файле карва повреждена: ")),
@@ -340,7 +324,7 @@ void TestLoadRefusal::damagedLockLineLoadsWithoutPassword()
     w.view->Locker_Click();
     QVERIFY(w.s().Editable);
     QCOMPARE(w.ask->texts().size(), 1);
-    const qint64 peakAfter = peakKiB();
+    const qint64 peakAfter = memtest::peakKiB();
     QVERIFY(peakBefore > 0 && peakAfter > 0);
     QVERIFY2(peakAfter - peakBefore < 256 * 1024,
              qPrintable(QStringLiteral("the peak grew by %1 KiB").arg(peakAfter - peakBefore)));
