@@ -7,17 +7,15 @@
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
-#include <new>
-#include <unistd.h>
 
 #include "databox/databox.h"
 #include "databox/picturefile.h"
+#include "output/pictureread.h"
 
 namespace {
 
@@ -26,30 +24,9 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Only a regular file that the picture reader makes a picture of is taken: opened as the box
-// opens its pictures (a FIFO never hangs, the file's size is bounded), and decoded only when
-// its header says it fits in what all the pictures shown together may take.
-bool readsAsPicture(const QString& file)
-{
-    const picturefile::Opened opened = picturefile::openPicture(file);
-    if (opened.fd < 0)
-        return false;
-    QFile device;
-    if (!device.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
-        return false;
-    }
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (size.isValid() && picturefile::decodedBytes(size) > picturefile::MaxPicturesBytes)
-        return false;
-    try {
-        return !reader.read().isNull();
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
+// Only a file that the picture reader makes a picture of, within the pictures' bounds, is
+// taken.
+bool readsAsPicture(const QString& file) { return !pictureread::readBounded(file).isNull(); }
 
 // The one local file a drag from the file manager carries, or nothing.
 std::optional<QString> droppedFile(const QMimeData* data)

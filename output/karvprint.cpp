@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
-#include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -14,6 +13,7 @@
 #include <algorithm>
 
 #include "databox/picturefile.h"
+#include "output/pictureread.h"
 #include "karv/listvalue.h"
 
 namespace karvprint {
@@ -104,7 +104,7 @@ void drawFitted(QPainter& p, const QRectF& r, const QString& text, bool wrap)
     }
 }
 
-// The pictures of the entries, read once each, within what the reader lets a picture take.
+// The pictures of the entries, read once each, within the bounds of the boxes' pictures.
 class Pictures {
 public:
     explicit Pictures(const QStringList& folders) : folders_(folders) {}
@@ -116,10 +116,8 @@ public:
         QImage image;
         if (!value.isEmpty()) {
             const picturefile::Found f = picturefile::resolve(value, folders_);
-            if (f.found) {
-                QImageReader reader(f.path);
-                image = reader.read();
-            }
+            if (f.found)
+                image = pictureread::readBounded(f.path);
         }
         return *cache_.insert(value, image);
     }

@@ -9,8 +9,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "karv/karvfile.h"
+
+#include "support/claimingpng.h"
 
 namespace {
 
@@ -135,6 +138,7 @@ private slots:
     void shownByFilter_data();
     void shownByFilter();
     void refusals();
+    void hostileCoversAreLeftOut();
 
 private:
     QTemporaryDir dir_;
@@ -263,6 +267,29 @@ void TestKarvPdf::refusals()
                                        QStringLiteral("--cards"), QStringLiteral("--table")});
     QCOMPARE(r.code, 2);
     QVERIFY(!QFile::exists(pdf));
+}
+
+// A cover swapped for a FIFO (which must not block the writing) and one whose header claims
+// more pixels than all pictures together may take are left out; the others are drawn.
+void TestKarvPdf::hostileCoversAreLeftOut()
+{
+    QTemporaryDir dir;
+    const QString karv = makeKarv(QDir(dir.path()));
+    const QString fifo = dir.filePath(QStringLiteral("Книги/обложка1.png"));
+    QVERIFY(QFile::remove(fifo));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QFile claim(dir.filePath(QStringLiteral("Книги/обложка2.png")));
+    QVERIFY(claim.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    claim.write(picturetest::claimingPng(30000, 30000));
+    claim.close();
+    const QString pdf = dir.filePath(QStringLiteral("таблица.pdf"));
+    const Run r = run(QStringLiteral(KARVTOOL), {QStringLiteral("pdf"), karv, QStringLiteral("--to"), pdf,
+                                                 QStringLiteral("--table")});
+    QCOMPARE(r.code, 0);
+    int pictures = 0;
+    for (int p = 3; p <= Entries; ++p)
+        pictures += pictured(p);
+    QCOMPARE(imagesOf(pdf).size(), pictures);
 }
 
 QTEST_GUILESS_MAIN(TestKarvPdf)
