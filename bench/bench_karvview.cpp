@@ -585,8 +585,11 @@ int main(int argc, char* argv[])
         if (what != "lift")
             view.LoadFrom(path);
         for (int i = 0; i < times; ++i) {
-            if (what == "load")
+            if (what == "load") {
+                // As the load's figure times it: until entry 1 is shown.
                 view.LoadFrom(path);
+                view.selectPosition(1);
+            }
             else if (what == "save")
                 view.SaveTo(path);
             else if (what == "report" || what == "report-text") {

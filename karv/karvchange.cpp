@@ -139,15 +139,16 @@ Recorded record(karv::KarvState& s, const std::function<bool(karv::KarvState&)>&
 
     Recorded r{change(s), {}};
     Change& c = r.change;
-    // The table keeps its cells in one run, row by row.
-    const QString* before = &values(1, 1);
-    const QString* after = &s.Values(1, 1);
-    constexpr int cellCount = karv::MaxEntries * karv::MaxBoxes;
-    for (int i = 0; i < cellCount; ++i)
-        if (!same(before[i], after[i]))
-            c.cells.push_back({static_cast<std::int16_t>(i / karv::MaxBoxes + 1),
-                               static_cast<std::int16_t>(i % karv::MaxBoxes + 1), before[i],
-                               after[i]});
+    // A row the change did not write to is still the copy's own.
+    const karv::ValueTable& now = s.Values;
+    for (int row = 1; row <= karv::MaxEntries; ++row) {
+        if (values.sharesRow(now, row))
+            continue;
+        for (int b = 1; b <= karv::MaxBoxes; ++b)
+            if (!same(values(row, b), now(row, b)))
+                c.cells.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(b),
+                                   values(row, b), now(row, b)});
+    }
     diffTable(entryOrder, s.EntryOrder, c.entryOrder);
     diffTable(format, s.Format, c.format);
     diffTable(outOrder, s.OutOrder, c.outOrder);

@@ -397,6 +397,9 @@ bool sameContent(const KarvState& a, const KarvState& b)
     for (int p = 1; p <= entries; ++p) {
         const int ra = a.EntryOrder(p);
         const int rb = b.EntryOrder(p);
+        // A row both karvs share holds the same values.
+        if (ra == rb && a.Values.sharesRow(b.Values, ra))
+            continue;
         for (int box = 1; box <= boxes; ++box) {
             const QString& va = a.Values(ra, box);
             const QString& vb = b.Values(rb, box);

@@ -2,6 +2,28 @@
 
 namespace karv {
 
+// One row of empty values, shared by every row that holds nothing yet.
+const QSharedDataPointer<ValueTable::Row>& ValueTable::emptyRow()
+{
+    static const QSharedDataPointer<Row> empty(new Row);
+    return empty;
+}
+
+ValueTable::ValueTable() : rows_(MaxEntries, emptyRow()) {}
+
+void ValueTable::clear()
+{
+    std::fill(rows_.begin(), rows_.end(), emptyRow());
+}
+
+bool ValueTable::operator==(const ValueTable& other) const
+{
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].constData() != other.rows_[r].constData() && rows_[r]->cells != other.rows_[r]->cells)
+            return false;
+    return true;
+}
+
 KarvState::KarvState()
 {
     for (int k = 1; k <= MaxBoxes; ++k)
@@ -73,10 +95,11 @@ bool storeValue(KarvState& s, int p, int b, const QString& value)
 {
     if (p < 0 || p > s.EntryCount || b < 1 || b > MaxBoxes)
         return false;
-    QString& cell = p == 0 ? s.Format(b).FormValue : s.Values(s.EntryOrder(p), b);
-    if (cell == value)
+    // Looked at through the const table first: an equal value leaves the row shared.
+    const KarvState& seen = s;
+    if ((p == 0 ? seen.Format(b).FormValue : seen.Values(seen.EntryOrder(p), b)) == value)
         return false;
-    cell = value;
+    (p == 0 ? s.Format(b).FormValue : s.Values(s.EntryOrder(p), b)) = value;
     s.Changed = true;
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The whole state of the one open karv, owned by the main window.
 
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -60,23 +62,45 @@ private:
     std::array<T, N> items_{};
 };
 
-// Values(row, box): rows 1..500, boxes 1..50.
+// Values(row, box): rows 1..500, boxes 1..50. Copies share their rows until one of them
+// writes to a row, which then becomes its own: the history, the saved karv and a load
+// each keep a copy of the whole table, and a copy costs a pointer per row. A row is written
+// through the non-const accessor only, so read through a const table where nothing is
+// written.
 class ValueTable {
 public:
-    ValueTable() : cells_(MaxEntries * MaxBoxes) {}
-    QString& operator()(int row, int box) { return cells_[index(row, box)]; }
-    const QString& operator()(int row, int box) const { return cells_[index(row, box)]; }
-    void clear() { std::fill(cells_.begin(), cells_.end(), QString()); }
-    bool operator==(const ValueTable&) const = default;
+    ValueTable();
+    QString& operator()(int row, int box) { return rows_[rowIndex(row)]->cells[boxIndex(box)]; }
+    const QString& operator()(int row, int box) const
+    {
+        return rows_[rowIndex(row)]->cells[boxIndex(box)];
+    }
+    void clear();
+    // True when row `row` of both tables is one shared copy, so holds the same values.
+    bool sharesRow(const ValueTable& other, int row) const
+    {
+        return rows_[rowIndex(row)].constData() == other.rows_[rowIndex(row)].constData();
+    }
+    bool operator==(const ValueTable& other) const;
 
 private:
-    static std::size_t index(int row, int box)
+    struct Row : QSharedData {
+        std::array<QString, MaxBoxes> cells;
+    };
+    static std::size_t rowIndex(int row)
     {
-        if (row < 1 || row > MaxEntries || box < 1 || box > MaxBoxes)
+        if (row < 1 || row > MaxEntries)
             throw std::out_of_range("value cell outside the table");
-        return static_cast<std::size_t>(row - 1) * MaxBoxes + static_cast<std::size_t>(box - 1);
+        return static_cast<std::size_t>(row - 1);
     }
-    std::vector<QString> cells_;
+    static std::size_t boxIndex(int box)
+    {
+        if (box < 1 || box > MaxBoxes)
+            throw std::out_of_range("value cell outside the table");
+        return static_cast<std::size_t>(box - 1);
+    }
+    static const QSharedDataPointer<Row>& emptyRow();
+    std::vector<QSharedDataPointer<Row>> rows_;
 };
 
 struct KarvState {
