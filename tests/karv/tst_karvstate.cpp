@@ -78,6 +78,7 @@ private slots:
 
     void storeValue_data();
     void storeValue();
+    void copiesKeepTheirOwnValues();
 };
 
 void TestKarvState::zeroes_data()
@@ -337,6 +338,35 @@ void TestKarvState::storeValue()
         QCOMPARE(s.Values(s.EntryOrder(position), 1), value);
         QCOMPARE(s.Values(s.EntryOrder(3 - position), 1), before.Values(before.EntryOrder(3 - position), 1));
     }
+}
+
+// Copies of the table share rows; a write to either, a clear or a swap of cells never shows
+// in the other, and equality looks at the values, not at whether rows are shared.
+void TestKarvState::copiesKeepTheirOwnValues()
+{
+    KarvState s = withEntries(3);
+    const KarvState copy = s;
+    QVERIFY(copy.Values.sharesRow(s.Values, 1));
+    std::swap(s.Values(1, 1), s.Values(2, 1));
+    s.Values(500, 50) = QStringLiteral("последний");
+    QCOMPARE(copy.Values(1, 1), QStringLiteral("e1"));
+    QCOMPARE(copy.Values(2, 1), QStringLiteral("e2"));
+    QVERIFY(copy.Values(500, 50).isEmpty());
+    QVERIFY(!copy.Values.sharesRow(s.Values, 1));
+    QVERIFY(copy.Values.sharesRow(s.Values, 3));
+    QVERIFY(!(s.Values == copy.Values));
+
+    // An equal value stored leaves the row shared; equal values in rows of their own compare equal.
+    KarvState again = copy;
+    QVERIFY(!karv::storeValue(again, 1, 1, QStringLiteral("e1")));
+    QVERIFY(again.Values.sharesRow(copy.Values, 1));
+    const KarvState rebuilt = withEntries(3);
+    QVERIFY(!rebuilt.Values.sharesRow(copy.Values, 1));
+    QVERIFY(rebuilt.Values == copy.Values);
+
+    s.Values.clear();
+    QVERIFY(s.Values(1, 1).isEmpty());
+    QCOMPARE(copy.Values(3, 1), QStringLiteral("e3"));
 }
 
 QTEST_APPLESS_MAIN(TestKarvState)
