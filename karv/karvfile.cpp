@@ -155,13 +155,18 @@ private:
 
 // The format number of a file whose first line is `first`: the number after "version ",
 // or 0 for a file of the older format.
-int StateReader::formatNumber(const std::optional<std::string>& first) const
+int formatNumberOf(const Coder& cod, const std::optional<std::string>& first)
 {
     if (!first || first->size() <= VersionWord.size())
         return 0;
-    if (cod_.Plus2(*first).compare(0, VersionWord.size() - 1, "version") != 0)
+    if (cod.Plus2(*first).compare(0, VersionWord.size() - 1, "version") != 0)
         return 0;
-    return decodeNumber(cod_, first->substr(VersionWord.size())).value_or(0);
+    return decodeNumber(cod, first->substr(VersionWord.size())).value_or(0);
+}
+
+int StateReader::formatNumber(const std::optional<std::string>& first) const
+{
+    return formatNumberOf(cod_, first);
 }
 
 FileFormat StateReader::read(const std::function<QString()>& askName)
@@ -493,6 +498,12 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
         return std::nullopt;
     out.resize(at);
     return out;
+}
+
+FileFormat formatOf(const QByteArray& bytes, const Coder& cod)
+{
+    LineReader lines(bytes);
+    return formatNumberOf(cod, lines.next()) < 1 ? FileFormat::Older : FileFormat::Current;
 }
 
 FileFormat readKarv(const QByteArray& bytes, KarvState& s, const Coder& cod,

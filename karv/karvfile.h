@@ -64,6 +64,9 @@ struct ReadNotes {
     bool plain = true;
 };
 
+// The format of the file `bytes` hold, as readKarv will take it: from its first line alone.
+FileFormat formatOf(const QByteArray& bytes, const Coder& cod);
+
 FileFormat readKarv(const QByteArray& bytes, karv::KarvState& s, const Coder& cod,
                     const std::function<QString()>& askName, ReadNotes* notes = nullptr);
 

@@ -90,10 +90,18 @@ bool View::LoadFrom(const QString& path)
         return false;
     }
 
-    // Reset lets go of the values of the karv shown before, freed after the new one shows.
-    Reset();
-    doc_.setKarvFolder(QFileInfo(path).absolutePath());
-    showPictureFolder();
+    // The values of the karv shown before are let go of, freed after the new one shows. A
+    // file of the older format asks for its name over the window emptied by Reset; any other
+    // is read in the same step as the reset, and the window is set up once, for it.
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool asksName = karvfile::formatOf(file.bytes, cod_) == karvfile::FileFormat::Older;
+    if (asksName) {
+        Reset();
+        doc_.setKarvFolder(folder);
+        showPictureFolder();
+    } else {
+        clearForAnother();
+    }
     // The load is no step: what it changes, the name asked of an older file included, is
     // the karv the history starts from.
     karvfile::ReadNotes notes;
@@ -101,6 +109,10 @@ bool View::LoadFrom(const QString& path)
     std::optional<QString> lockDamage;
     std::vector<karvinput::Dropped> dropped;
     doc_.replace([&](karv::KarvState& s) {
+        if (!asksName) {
+            letGoOf(s);
+            s.KarvFolder = folder;
+        }
         format = karvfile::readKarv(file.bytes, s, cod_, [this] {
             prompter_->message(MigrationText, Prompter::Buttons::Ok);
             mNaming_Click();
@@ -115,6 +127,8 @@ bool View::LoadFrom(const QString& path)
     });
     file.bytes.clear();
     known_ = before;
+    if (!asksName)
+        showPictureFolder();
     showCaption();
     rebuildList();
     Organize();

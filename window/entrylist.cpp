@@ -149,16 +149,8 @@ void View::focusBox(int slot)
 
 void View::Reset()
 {
-    // Another karv takes the place of the one shown: the filter of the old one goes.
-    if (filter_ && !filter_->text().isEmpty())
-        filter_->clear();
-    for (DataBox* box : boxes_)
-        box->setLocked(false);
-    doc_.replace([](karv::KarvState& s) {
-        QCoreApplication::postEvent(qApp, new LetGo(std::exchange(s.Values, karv::ValueTable())),
-                                    Qt::LowEventPriority - 1);
-        s.reset();
-    });
+    clearForAnother();
+    doc_.replace([](karv::KarvState& s) { letGoOf(s); });
     showPictureFolder();
     Organize();
     TurnEdit(false);
@@ -169,6 +161,25 @@ void View::Reset()
     }
     selectPosition(0);
     clearHistory();
+}
+
+// Another karv takes the place of the one shown: the filter of the old one goes, and no box
+// stays locked.
+void View::clearForAnother()
+{
+    if (filter_ && !filter_->text().isEmpty())
+        filter_->clear();
+    for (DataBox* box : boxes_)
+        box->setLocked(false);
+}
+
+// The karv in `s` is reset; its values go to an event that frees them once the next karv
+// has been painted.
+void View::letGoOf(karv::KarvState& s)
+{
+    QCoreApplication::postEvent(qApp, new LetGo(std::exchange(s.Values, karv::ValueTable())),
+                                Qt::LowEventPriority - 1);
+    s.reset();
 }
 
 void View::Organize()

@@ -125,6 +125,8 @@ public:
 
     // Shared procedures of the main window.
     void Reset();
+    void clearForAnother();
+    static void letGoOf(karv::KarvState& s);
     void Organize();
     void ShowEntry(int p);
     void freshList();
