@@ -1,11 +1,13 @@
 #include "karv/karvfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "karv/inparallel.h"
 #include "karv/lockpass.h"
 #include "karv/textborder.h"
 
@@ -115,15 +117,16 @@ public:
     bool plain() const { return plain_; }
 
 private:
-    // The text of the plain bytes at `bytes`, noted while they are at hand: most texts hold
-    // no control code at all, and only one that does is looked at whole.
-    QString decoded(const char* bytes, qsizetype n)
+    // The text of the plain bytes at `bytes`, noted in `plain` while they are at hand: most
+    // texts hold no control code at all, and only one that does is looked at whole.
+    static QString decoded(bool& plain, const char* bytes, qsizetype n)
     {
         QString text = textborder::fromCp1251(bytes, n);
-        if (plain_ && !textborder::plainBytes(bytes, n))
-            plain_ = textborder::canCarry(text) && !loneLineEnd(text);
+        if (plain && !textborder::plainBytes(bytes, n))
+            plain = textborder::canCarry(text) && !loneLineEnd(text);
         return text;
     }
+    QString decoded(const char* bytes, qsizetype n) { return decoded(plain_, bytes, n); }
 
     std::optional<std::int16_t> number()
     {
@@ -248,33 +251,53 @@ void StateReader::readPassword()
 void StateReader::readValues(int rawEntries, int rawBoxes, FileFormat format)
 {
     const QString folder = QStringLiteral(".\\") + s_.KarvName + QLatin1Char('\\');
-    // The lines of an entry are decoded together: Plus2 goes byte by byte, so the decoding
-    // of the stretch of the file that holds them is their decodings side by side, line ends
-    // included, and each value is cut out of it where its line stood.
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    spans.reserve(static_cast<std::size_t>(s_.BoxCount));
+    // Where the lines of each entry stand, found first in file order.
+    struct Line {
+        qsizetype from = 0, to = 0;
+    };
+    std::vector<Line> lines;
+    lines.reserve(static_cast<std::size_t>(s_.EntryCount) * static_cast<std::size_t>(s_.BoxCount));
+    std::vector<std::size_t> firstLine(static_cast<std::size_t>(s_.EntryCount) + 1, 0);
     for (int p = 1; p <= s_.EntryCount; ++p) {
         s_.EntryOrder(p) = static_cast<std::int16_t>(p);
-        spans.clear();
-        qsizetype from = 0, to = 0;
-        for (int box = 1; box <= s_.BoxCount && lines_.span(from, to); ++box)
-            spans.emplace_back(from, to);
-        if (!spans.empty()) {
-            const qsizetype start = spans.front().first;
-            line_.assign(lines_.data() + start, lines_.data() + spans.back().second);
-            const std::string plain = cod_.Plus2(line_);
-            for (std::size_t i = 0; i < spans.size(); ++i) {
-                const int box = static_cast<int>(i) + 1;
-                QString value = decoded(plain.data() + (spans[i].first - start),
-                                        spans[i].second - spans[i].first);
+        firstLine[static_cast<std::size_t>(p - 1)] = lines.size();
+        Line line;
+        for (int box = 1; box <= s_.BoxCount && lines_.span(line.from, line.to); ++box)
+            lines.push_back(line);
+        lines_.skip(rawBoxes - s_.BoxCount);
+    }
+    firstLine[static_cast<std::size_t>(s_.EntryCount)] = lines.size();
+    lines_.skip(static_cast<long long>(rawEntries - s_.EntryCount) * rawBoxes);
+
+    // The entries are then decoded side by side, each into a row of its own. The lines of an
+    // entry are decoded together: Plus2 goes byte by byte, so the decoding of the stretch of
+    // the file that holds them is their decodings side by side, line ends included, and each
+    // value is cut out of it where its line stood.
+    std::atomic<bool> allPlain{true};
+    inparallel::forStretches(s_.EntryCount, 16, [&](int first, int last) {
+        bool plain = true;
+        std::string bytes;
+        for (int p = first + 1; p <= last; ++p) {
+            const std::size_t a = firstLine[static_cast<std::size_t>(p - 1)];
+            const std::size_t b = firstLine[static_cast<std::size_t>(p)];
+            if (a == b)
+                continue;
+            const qsizetype start = lines[a].from;
+            bytes.assign(lines_.data() + start, lines_.data() + lines[b - 1].to);
+            const std::string text = cod_.Plus2(bytes);
+            for (std::size_t i = a; i < b; ++i) {
+                const int box = static_cast<int>(i - a) + 1;
+                QString value = decoded(plain, text.data() + (lines[i].from - start), lines[i].to - lines[i].from);
                 const bool barePicture = format == FileFormat::Older && !value.isEmpty()
                                          && s_.Format(box).Kind == karv::KindPicture;
                 s_.Values(p, box) = barePicture ? folder + value : std::move(value);
             }
         }
-        lines_.skip(rawBoxes - s_.BoxCount);
-    }
-    lines_.skip(static_cast<long long>(rawEntries - s_.EntryCount) * rawBoxes);
+        if (!plain)
+            allPlain = false;
+    });
+    if (!allPlain)
+        plain_ = false;
 }
 
 // The output order must name every box once: numbers out of range and repeats are dropped,

@@ -3,6 +3,7 @@
 
 #include "window/view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -185,8 +186,15 @@ void View::letGoOf(karv::KarvState& s)
 void View::Organize()
 {
     setOuterSize(s_.FormWidth, s_.FormHeight);
-    for (DataBox* box : boxes_)
-        box->hide();
+    // Only a box the karv does not use is hidden, and the one holding the focus, which gives
+    // it up; any other stays in sight while it is laid out anew, and so is not laid out and
+    // painted twice.
+    const QWidget* focused = QApplication::focusWidget();
+    for (std::size_t slot = 0; slot < boxes_.size(); ++slot) {
+        DataBox* box = boxes_[slot];
+        if (int(slot) >= s_.BoxCount || (focused && box->isAncestorOf(focused)))
+            box->hide();
+    }
     for (int b = 1; b <= s_.BoxCount; ++b) {
         DataBox* box = Box(b - 1);
         const karv::BoxFormat& f = s_.Format(b);

@@ -589,37 +589,52 @@ void TestKarvFile::readerTellsAPlainKarv_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("plain");
     const QString text = QStringLiteral("Мурка, 3 года\tсерая") + Sep + QStringLiteral("ещё");
     const QString lines = QStringLiteral("первая\r\nвторая\r\n");
-    QTest::newRow("plain") << "Кошки" << "Имя" << text << true;
-    QTest::newRow("line ends in pairs") << "Кошки" << "Имя" << lines << true;
+    QTest::newRow("plain") << "Кошки" << "Имя" << text << 2 << true;
+    QTest::newRow("line ends in pairs") << "Кошки" << "Имя" << lines << 2 << true;
     QTest::newRow("a long value, a control code far in")
-        << "Кошки" << "Имя" << QString(text.repeated(20)).insert(301, QChar(0x1B)) << false;
-    QTest::newRow("a control code in a value") << "Кошки" << "Имя" << QStringLiteral("a\x07" "b") << false;
-    QTest::newRow("a lone LF in a value") << "Кошки" << "Имя" << QStringLiteral("a\nb") << false;
-    QTest::newRow("a lone CR at a value's end") << "Кошки" << "Имя" << QStringLiteral("ab\r") << false;
-    QTest::newRow("an LF first in a value") << "Кошки" << "Имя" << QStringLiteral("\nab") << false;
-    QTest::newRow("a control code in a header") << "Кошки" << "И\x02мя" << text << false;
-    QTest::newRow("a control code in the name") << "Ко\x1Bшки" << "Имя" << text << false;
+        << "Кошки" << "Имя" << QString(text.repeated(20)).insert(301, QChar(0x1B)) << 2 << false;
+    QTest::newRow("a control code in a value") << "Кошки" << "Имя" << QStringLiteral("a\x07" "b") << 2 << false;
+    QTest::newRow("a lone LF in a value") << "Кошки" << "Имя" << QStringLiteral("a\nb") << 2 << false;
+    QTest::newRow("a lone CR at a value's end") << "Кошки" << "Имя" << QStringLiteral("ab\r") << 2 << false;
+    QTest::newRow("an LF first in a value") << "Кошки" << "Имя" << QStringLiteral("\nab") << 2 << false;
+    QTest::newRow("a control code in a header") << "Кошки" << "И\x02мя" << text << 2 << false;
+    QTest::newRow("a control code in the name") << "Ко\x1Bшки" << "Имя" << text << 2 << false;
+    // Many entries are decoded side by side: what one of the last of them holds is told too.
+    QTest::newRow("500 entries, plain") << "Кошки" << "Имя" << text << 500 << true;
+    QTest::newRow("500 entries, a lone LF in the last") << "Кошки" << "Имя" << QStringLiteral("a\nb") << 500 << false;
+    QTest::newRow("300 entries, a control code in the last") << "Кошки" << "Имя" << QStringLiteral("a\x07" "b") << 300 << false;
 }
 
+// Every value is read into the row of its entry, and a value or text that needs cleaning is
+// told wherever it stands.
 void TestKarvFile::readerTellsAPlainKarv()
 {
     QFETCH(QString, name);
     QFETCH(QString, header);
     QFETCH(QString, value);
+    QFETCH(int, entries);
     QFETCH(bool, plain);
     FileBuilder f;
-    f.head(name, 2, 2).box(karv::KindText, QString(), header).box(karv::KindPhrase, QString(), QStringLiteral("Ещё"));
+    f.head(name, 2, entries).box(karv::KindText, QString(), header).box(karv::KindPhrase, QString(), QStringLiteral("Ещё"));
     f.num(1).text(QString());
-    f.text(QStringLiteral("один")).text(QStringLiteral("два")).text(QStringLiteral("три")).text(value);
+    for (int p = 1; p < entries; ++p)
+        f.text(QStringLiteral("%1 один").arg(p)).text(QStringLiteral("%1 два").arg(p));
+    f.text(QStringLiteral("три")).text(value);
     f.num(1).num(2);
     KarvState s = emptyState();
     karvfile::ReadNotes notes;
     notes.plain = !plain;
     karvfile::readKarv(f.bytes, s, Coder(), [] { return QString(); }, &notes);
-    QCOMPARE(s.Values(2, 2), value);
+    QCOMPARE(int(s.EntryCount), entries);
+    for (int p = 1; p < entries; ++p) {
+        QCOMPARE(s.Values(p, 1), QStringLiteral("%1 один").arg(p));
+        QCOMPARE(s.Values(p, 2), QStringLiteral("%1 два").arg(p));
+    }
+    QCOMPARE(s.Values(entries, 2), value);
     QCOMPARE(notes.plain, plain);
 }
 
