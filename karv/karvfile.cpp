@@ -450,9 +450,15 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
     size += s.KarvName.size() + 2 + s.LockPass.size() + 2;
     for (int box = 1; box <= boxes; ++box)
         size += s.Format(box).FormValue.size() + 2 + s.Format(box).Header.size() + 2;
-    for (int p = 1; p <= entries; ++p)
+    // Where the lines of each entry begin, counted from the first entry's.
+    std::vector<qsizetype> entryAt(static_cast<std::size_t>(entries) + 1, 0);
+    for (int p = 1; p <= entries; ++p) {
+        qsizetype n = 0;
         for (int box = 1; box <= boxes; ++box)
-            size += s.Values(s.EntryOrder(p), box).size() + 2;
+            n += s.Values(s.EntryOrder(p), box).size() + 2;
+        entryAt[static_cast<std::size_t>(p)] = entryAt[static_cast<std::size_t>(p - 1)] + n;
+    }
+    size += entryAt.back();
     QByteArray out(size, Qt::Uninitialized);
     qsizetype at = 0;
     const auto line = [&](const std::string& bytes) {
@@ -507,13 +513,34 @@ std::optional<QByteArray> writeKarv(const KarvState& s, const Coder& cod)
     }
     number(s.TitleBox, karv::NoTitleBox);
     text(s.LockPass);
-    for (int p = 1; p <= entries && whole; ++p) {
-        const int row = s.EntryOrder(p);
-        // The next values' characters are asked from memory while this one is converted.
-        if (p < entries)
-            prefetchRow(s, s.EntryOrder(p + 1), boxes);
-        for (int box = 1; box <= boxes; ++box)
-            text(s.Values(row, box));
+    // The entries' lines, each of the length counted above, are written side by side into
+    // their places; the buffer is not resized meanwhile.
+    if (whole && entries > 0) {
+        char* const first = out.data() + at;
+        std::atomic<bool> carried{true};
+        inparallel::forStretches(entries, 16, [&](int from, int to) {
+            for (int p = from + 1; p <= to && carried; ++p) {
+                const int row = s.EntryOrder(p);
+                // The next values' characters are asked from memory while this one is converted.
+                if (p < to)
+                    prefetchRow(s, s.EntryOrder(p + 1), boxes);
+                char* line = first + entryAt[static_cast<std::size_t>(p - 1)];
+                for (int box = 1; box <= boxes; ++box) {
+                    const QString& t = s.Values(row, box);
+                    const qsizetype n = t.size();
+                    if (!textborder::carryInto(t, line)) {
+                        carried = false;
+                        return;
+                    }
+                    cod.Minus2Into(line, static_cast<std::size_t>(n), line);
+                    line[n] = '\r';
+                    line[n + 1] = '\n';
+                    line += n + 2;
+                }
+            }
+        });
+        whole = carried;
+        at += entryAt.back();
     }
     for (int k = 1; k <= boxes; ++k)
         number(s.OutOrder(k));

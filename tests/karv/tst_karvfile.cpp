@@ -144,6 +144,7 @@ private slots:
     void numbersBeyondTheFileAreClamped();
     void uncarriedCharacterRefusesTheSave_data();
     void uncarriedCharacterRefusesTheSave();
+    void uncarriedCharacterAmongManyEntriesRefusesTheSave();
     void readerTellsAPlainKarv_data();
     void readerTellsAPlainKarv();
 };
@@ -580,6 +581,26 @@ void TestKarvFile::uncarriedCharacterRefusesTheSave()
     QVERIFY(u);
     QCOMPARE(karvfile::uncarriedMessage(*u, s), message);
     QVERIFY(!karvfile::writeKarv(s, Coder()));
+}
+
+// Many entries are written side by side: a character the file cannot carry in any of them,
+// the first or one of the last, still leaves nothing written.
+void TestKarvFile::uncarriedCharacterAmongManyEntriesRefusesTheSave()
+{
+    KarvState s = emptyState();
+    addBox(s, karv::KindPhrase, QStringLiteral("Имя"));
+    addBox(s, karv::KindText, QStringLiteral("Заметка"));
+    for (int p = 1; p <= karv::MaxEntries; ++p) {
+        karv::insertEntryAfter(s, p - 1);
+        s.Values(p, 1) = QStringLiteral("Запись «%1» — №%1…").arg(p);
+        s.Values(p, 2) = QStringLiteral("строка\r\nещё").repeated(p % 7);
+    }
+    QVERIFY(karvfile::writeKarv(s, Coder()));
+    for (const int p : {1, 250, 499, 500}) {
+        KarvState t = s;
+        t.Values(p, 2) += QStringLiteral("😀");
+        QVERIFY2(!karvfile::writeKarv(t, Coder()), qPrintable(QString::number(p)));
+    }
 }
 
 // The reader tells whether anything it read may need cleaning: a control code other than the
