@@ -54,15 +54,29 @@ void View::selectPosition(int p)
     KarvList_Click();
 }
 
+// The items go in at once, with their texts: a list takes 501 items in one insertion far
+// sooner than one by one, each then given its text.
 void View::rebuildList()
 {
     const QSignalBlocker blocker(karvList_);
     karvList_->clear();
-    karvList_->addItem(karv::FormRowText);
+    QStringList items;
+    items.reserve(s_.EntryCount + 1);
+    items << karv::FormRowText;
     for (int p = 1; p <= s_.EntryCount; ++p)
-        karvList_->addItem(karv::Zeroes(p, 3));
-    freshList();
+        items << entryText(p);
+    karvList_->addItems(items);
+    applyFilter();
     karvList_->setCurrentRow(-1);
+}
+
+// The entry list's text of position p: its number, and its title when the karv has one.
+QString View::entryText(int p) const
+{
+    QString text = karv::Zeroes(p, 3);
+    if (s_.TitleBox != karv::NoTitleBox)
+        text += QLatin1Char(' ') + s_.Values(s_.EntryOrder(p), s_.TitleBox);
+    return text;
 }
 
 void View::KarvList_Click()
@@ -82,12 +96,8 @@ void View::KarvList_Click()
 void View::freshList()
 {
     const QSignalBlocker blocker(karvList_);
-    for (int p = 1; p <= s_.EntryCount && p < karvList_->count(); ++p) {
-        QString text = karv::Zeroes(p, 3);
-        if (s_.TitleBox != karv::NoTitleBox)
-            text += QLatin1Char(' ') + s_.Values(s_.EntryOrder(p), s_.TitleBox);
-        karvList_->item(p)->setText(text);
-    }
+    for (int p = 1; p <= s_.EntryCount && p < karvList_->count(); ++p)
+        karvList_->item(p)->setText(entryText(p));
     applyFilter();
 }
 

@@ -130,6 +130,7 @@ public:
     void Organize();
     void ShowEntry(int p);
     void freshList();
+    QString entryText(int p) const;
     void TurnEdit(bool fix);
     void GetFormat();
     // Writes the karv file; false, after a message, when it could not be written.
