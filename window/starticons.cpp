@@ -5,6 +5,9 @@
 #include <QIconEngine>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOptionSlider>
+
+#include "window/scrollbarcache.h"
 
 namespace {
 
@@ -48,9 +51,21 @@ private:
     bool read_ = false;
 };
 
+// The platform style with two changes of speed, none of look: the icons above, and scroll
+// bars copied from a picture of their look (ScrollBarCache).
 class StartStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_ScrollBar)
+            if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option))
+                if (scrollBars_.draw(baseStyle(), bar, painter, widget))
+                    return;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
     {
@@ -58,6 +73,9 @@ public:
             return QIcon(new DeferredIcon(baseStyle(), which));
         return QProxyStyle::standardIcon(which, option, widget);
     }
+
+private:
+    mutable ScrollBarCache scrollBars_;
 };
 
 } // namespace

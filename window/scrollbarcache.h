@@ -1,0 +1,35 @@
+#pragma once
+// Scroll bars drawn once per look and then copied. The style draws a scroll bar in gradients
+// and rounded shapes, some 70 microseconds each, and a window of text and list boxes repaints
+// a dozen of them at every entry shown, though most look as they looked before. A scroll
+// bar's picture is kept per look (its size, range, position, state and palette) once it is
+// known to cover every pixel of its rectangle: drawn on black and on white it came out the
+// same, so copying it gives the very pixels that drawing it would. A look that lets the
+// background through is drawn by the style every time.
+
+#include <QImage>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <unordered_map>
+
+class ScrollBarCache {
+public:
+    // Draws the scroll bar `option` describes with `style`, from the kept picture where
+    // there is one; false when the painter is one it cannot copy into exactly (scaled,
+    // translucent, or another composition), and the caller draws it itself.
+    bool draw(const QStyle* style, const QStyleOptionSlider* option, QPainter* painter, const QWidget* widget);
+
+    // How many looks are kept, and how many of them draw from the kept picture.
+    std::size_t looks() const { return looks_.size(); }
+    std::size_t copied() const;
+
+private:
+    struct Look {
+        QImage picture;   // empty when the look lets the background through
+    };
+    static QByteArray keyOf(const QStyle* style, const QStyleOptionSlider* option, qreal ratio);
+
+    // Bounded: a window shows a few dozen looks; past this many the oldest are all dropped.
+    static constexpr std::size_t MostLooks = 512;
+    std::unordered_map<QByteArray, Look> looks_;
+};
