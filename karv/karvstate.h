@@ -66,7 +66,8 @@ private:
 // writes to a row, which then becomes its own: the history, the saved karv and a load
 // each keep a copy of the whole table, and a copy costs a pointer per row. A row is written
 // through the non-const accessor only, so read through a const table where nothing is
-// written.
+// written. A reference to a value lasts until its row is next written or let go of: keep a
+// copy of the text (it shares the characters) across a change of the karv.
 class ValueTable {
 public:
     ValueTable();

@@ -110,9 +110,13 @@ void View::ShowEntry(int p)
     QStringList unshown;
     {
         const QScopedValueRollback<bool> showing(showing_, true);
-        for (int b = 1; b <= s_.BoxCount; ++b)
-            if (!fillBox(b - 1, p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b), true))
+        for (int b = 1; b <= s_.BoxCount; ++b) {
+            // A copy of the value (it shares the characters): what the box sets off while it
+            // is filled may write to the karv, which makes the cell another text.
+            const QString value = p < 1 ? s_.Format(b).FormValue : s_.Values(s_.EntryOrder(p), b);
+            if (!fillBox(b - 1, value, true))
                 unshown << Box(b - 1)->Header();
+        }
     }
     // It comes back as from another window: a box finds its caret, not all its text selected.
     if (focused && focused != focusWidget() && focused->isVisible() && focused->isEnabled())

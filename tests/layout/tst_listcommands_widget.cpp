@@ -189,7 +189,9 @@ void TestListCommands::addNIsOneQuickChange()
     QCOMPARE(w.lis(1)->count(), 32001);
     QCOMPARE(w.box(1)->Listing(2), QStringLiteral("001"));
     QCOMPARE(w.box(1)->Listing(32001), QStringLiteral("32000"));
-    const QString& stored = entry ? s.Values(s.EntryOrder(1), 2) : s.Format(2).FormValue;
+    // The stored value as the karv holds it now: a cell written later is another text.
+    const auto storedNow = [&] { return entry ? s.Values(s.EntryOrder(1), 2) : s.Format(2).FormValue; };
+    const QString stored = storedNow();
     QCOMPARE(stored, w.box(1)->Data());
     QCOMPARE(karv::listItemCount(stored), 32001);
     QVERIFY(s.Changed);
@@ -204,7 +206,7 @@ void TestListCommands::addNIsOneQuickChange()
     w.choose(1, QStringLiteral("mDelItems"));
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(w.itemsOf(1), QStringList{"x"});
-    QCOMPARE(stored, packed({"x"}));
+    QCOMPARE(storedNow(), packed({"x"}));
 }
 
 void TestListCommands::deleteSelected()
