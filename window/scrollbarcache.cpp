@@ -1,20 +1,24 @@
 #include "window/scrollbarcache.h"
 
-#include <QDataStream>
-#include <QIODevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QWidget>
 
-QByteArray ScrollBarCache::keyOf(const QStyle* style, const QStyleOptionSlider* o, qreal ratio)
+ScrollBarCache::Key ScrollBarCache::keyOf(const QStyle* style, const QStyleOptionSlider* o, qreal ratio)
 {
-    QByteArray key;
-    QDataStream out(&key, QIODevice::WriteOnly);
-    out << quintptr(style) << ratio << o->rect.size() << int(o->state) << int(o->direction)
-        << o->palette.cacheKey() << int(o->subControls) << int(o->activeSubControls)
-        << int(o->orientation) << o->minimum << o->maximum << o->sliderPosition << o->sliderValue
-        << o->singleStep << o->pageStep << o->upsideDown << int(o->tickPosition) << o->tickInterval;
-    return key;
+    return {qint64(quintptr(style)), qint64(ratio * 1024), o->rect.width(), o->rect.height(), qint64(o->state),
+            qint64(o->direction), qint64(o->palette.cacheKey()), qint64(o->subControls),
+            qint64(o->activeSubControls), qint64(o->orientation), o->minimum, o->maximum, o->sliderPosition,
+            o->sliderValue, o->singleStep, o->pageStep, qint64(o->upsideDown), qint64(o->tickPosition),
+            o->tickInterval, 0};
+}
+
+std::size_t ScrollBarCache::KeyHash::operator()(const Key& k) const noexcept
+{
+    std::size_t h = 0;
+    for (const qint64 v : k)
+        h = (h ^ std::hash<qint64>()(v)) * 0x100000001b3ULL;
+    return h;
 }
 
 std::size_t ScrollBarCache::copied() const
@@ -33,7 +37,7 @@ bool ScrollBarCache::draw(const QStyle* style, const QStyleOptionSlider* option,
         || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     const qreal ratio = painter->device()->devicePixelRatioF();
-    const QByteArray key = keyOf(style, option, ratio);
+    const Key key = keyOf(style, option, ratio);
     auto it = looks_.find(key);
     if (it == looks_.end()) {
         if (looks_.size() >= MostLooks)

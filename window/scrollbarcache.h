@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <array>
 #include <unordered_map>
 
 class ScrollBarCache {
@@ -27,9 +28,14 @@ private:
     struct Look {
         QImage picture;   // empty when the look lets the background through
     };
-    static QByteArray keyOf(const QStyle* style, const QStyleOptionSlider* option, qreal ratio);
+    // What the style draws a scroll bar from, as numbers.
+    using Key = std::array<qint64, 20>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept;
+    };
+    static Key keyOf(const QStyle* style, const QStyleOptionSlider* option, qreal ratio);
 
-    // Bounded: a window shows a few dozen looks; past this many the oldest are all dropped.
+    // Bounded: a window shows a few dozen looks; past this many they are all dropped.
     static constexpr std::size_t MostLooks = 512;
-    std::unordered_map<QByteArray, Look> looks_;
+    std::unordered_map<Key, Look, KeyHash> looks_;
 };
