@@ -3,7 +3,8 @@
 // the calling thread and threads of Qt's pool. A thread that runs slowly (its processor busy
 // with something else) holds up one small stretch, not a share of the whole, and a helper
 // that starts late finds nothing left and leaves: the call returns as soon as every stretch
-// is done. An exception of any stretch is thrown again here, once the others are done.
+// is done. The calling thread may first do other work of its own meanwhile. An exception of
+// any stretch, or of that work, is thrown again here, once the stretches are done.
 
 #include <QRunnable>
 #include <QSemaphore>
@@ -25,16 +26,28 @@ inline constexpr int MostThreads = 8;
 
 // Calls work(from, to) for stretches of `grain` items (the last one shorter) that together
 // cover [0, n) once; none for no items. All on the calling thread when there are fewer than
-// two stretches.
-inline void forStretches(int n, int grain, const std::function<void(int, int)>& work)
+// two stretches. `meanwhile`, when given, runs on the calling thread first, while the helpers
+// begin; it must touch nothing that `work` writes.
+inline void forStretches(int n, int grain, const std::function<void(int, int)>& work,
+                         const std::function<void()>& meanwhile = {})
 {
     n = std::max(n, 0);
     grain = std::max(grain, 1);
     const int stretches = (n + grain - 1) / grain;
     const int threads = std::min({stretches, QThread::idealThreadCount(), MostThreads});
     if (threads <= 1) {
+        std::exception_ptr failed;
+        if (meanwhile) {
+            try {
+                meanwhile();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        }
         if (n > 0)
             work(0, n);
+        if (failed)
+            std::rethrow_exception(failed);
         return;
     }
     // Shared with the helpers, which may outlive the call: one that starts after the last
@@ -69,6 +82,15 @@ inline void forStretches(int n, int grain, const std::function<void(int, int)>& 
     QThreadPool* pool = QThreadPool::globalInstance();
     for (int t = 1; t < threads; ++t)
         pool->start(QRunnable::create([shared] { shared->take(); }));
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(shared->failedLock);
+            if (!shared->failed)
+                shared->failed = std::current_exception();
+        }
+    }
     shared->take();
     shared->done.acquire(stretches);
     if (shared->failed)

@@ -106,8 +106,8 @@ bool loneLineEnd(const QString& text)
 
 class StateReader {
 public:
-    StateReader(const QByteArray& bytes, KarvState& s, const Coder& cod)
-        : lines_(bytes), s_(s), cod_(cod)
+    StateReader(const QByteArray& bytes, KarvState& s, const Coder& cod, const std::function<void()>& meanwhile)
+        : lines_(bytes), s_(s), cod_(cod), meanwhile_(meanwhile)
     {
     }
 
@@ -153,6 +153,7 @@ private:
     std::string line_;   // the line just read, its room kept from line to line
     KarvState& s_;
     const Coder& cod_;
+    const std::function<void()>& meanwhile_;
     bool plain_ = true;
 };
 
@@ -273,7 +274,10 @@ void StateReader::readValues(int rawEntries, int rawBoxes, FileFormat format)
     // entry are decoded together: Plus2 goes byte by byte, so the decoding of the stretch of
     // the file that holds them is their decodings side by side, line ends included, and each
     // value is cut out of it where its line stood.
+    // Into a table of their own, which takes the place of the karv's when all are in: what
+    // runs meanwhile sees the karv's table as it was, empty.
     std::atomic<bool> allPlain{true};
+    karv::ValueTable values;
     inparallel::forStretches(s_.EntryCount, 16, [&](int first, int last) {
         bool plain = true;
         std::string bytes;
@@ -290,12 +294,13 @@ void StateReader::readValues(int rawEntries, int rawBoxes, FileFormat format)
                 QString value = decoded(plain, text.data() + (lines[i].from - start), lines[i].to - lines[i].from);
                 const bool barePicture = format == FileFormat::Older && !value.isEmpty()
                                          && s_.Format(box).Kind == karv::KindPicture;
-                s_.Values(p, box) = barePicture ? folder + value : std::move(value);
+                values(p, box) = barePicture ? folder + value : std::move(value);
             }
         }
         if (!plain)
             allPlain = false;
-    });
+    }, meanwhile_);
+    s_.Values = std::move(values);
     if (!allPlain)
         plain_ = false;
 }
@@ -557,9 +562,10 @@ FileFormat formatOf(const QByteArray& bytes, const Coder& cod)
 }
 
 FileFormat readKarv(const QByteArray& bytes, KarvState& s, const Coder& cod,
-                    const std::function<QString()>& askName, ReadNotes* notes)
+                    const std::function<QString()>& askName, ReadNotes* notes,
+                    const std::function<void()>& meanwhile)
 {
-    StateReader reader(bytes, s, cod);
+    StateReader reader(bytes, s, cod, meanwhile);
     const FileFormat format = reader.read(askName);
     if (notes)
         notes->plain = reader.plain();

@@ -67,7 +67,12 @@ struct ReadNotes {
 // The format of the file `bytes` hold, as readKarv will take it: from its first line alone.
 FileFormat formatOf(const QByteArray& bytes, const Coder& cod);
 
+// `meanwhile`, when given, runs on the calling thread while the entries' values are decoded
+// on others, once, with `s` read up to them and its value table as the caller left it; it
+// must not write the value table, which the values take the place of afterwards. It runs
+// once in any file, also one without values.
 FileFormat readKarv(const QByteArray& bytes, karv::KarvState& s, const Coder& cod,
-                    const std::function<QString()>& askName, ReadNotes* notes = nullptr);
+                    const std::function<QString()>& askName, ReadNotes* notes = nullptr,
+                    const std::function<void()>& meanwhile = {});
 
 } // namespace karvfile

@@ -108,6 +108,14 @@ bool View::LoadFrom(const QString& path)
     karvfile::FileFormat format{};
     std::optional<QString> lockDamage;
     std::vector<karvinput::Dropped> dropped;
+    bool cleaned = false;
+    // The boxes are laid out while the values are decoded: the layout reads the box table,
+    // which is in by then, and sees no value yet. A karv that is cleaned afterwards, which
+    // may change its box table, is laid out again.
+    const auto layOutBoxes = [this] {
+        showPictureFolder();
+        Organize();
+    };
     doc_.replace([&](karv::KarvState& s) {
         if (!asksName) {
             letGoOf(s);
@@ -117,21 +125,22 @@ bool View::LoadFrom(const QString& path)
             prompter_->message(MigrationText, Prompter::Buttons::Ok);
             mNaming_Click();
             return s_.KarvName;
-        }, &notes);
+        }, &notes, asksName ? std::function<void()>() : std::function<void()>(layOutBoxes));
         lockDamage = lockpass::dropDamaged(s.LockPass);
         // The reader tells a karv that needs no cleaning as it decodes; only another is
         // cleaned.
         const bool clean = notes.plain && format == karvfile::FileFormat::Current;
-        if (!clean)
+        if (!clean) {
             dropped = karvinput::cleanLoaded(s, format == karvfile::FileFormat::Current);
+            cleaned = true;
+        }
     });
     file.bytes.clear();
     known_ = before;
-    if (!asksName)
-        showPictureFolder();
     showCaption();
     rebuildList();
-    Organize();
+    if (asksName || cleaned)
+        Organize();
     selectPosition(0);
     TurnEdit(true);
     clearHistory();

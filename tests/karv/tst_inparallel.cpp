@@ -1,6 +1,7 @@
 #include "karv/inparallel.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <stdexcept>
@@ -13,6 +14,8 @@ private slots:
     void everyItemOnce_data();
     void everyItemOnce();
     void aFailureComesBackAfterTheRest();
+    void meanwhileRunsOnTheCallingThread_data();
+    void meanwhileRunsOnTheCallingThread();
 };
 
 void TestInParallel::everyItemOnce_data()
@@ -66,6 +69,43 @@ void TestInParallel::aFailureComesBackAfterTheRest()
     }
     QVERIFY(thrown);
     QCOMPARE(items.load(), 392);
+}
+
+void TestInParallel::meanwhileRunsOnTheCallingThread_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("no items") << 0;
+    QTest::newRow("one stretch") << 10;
+    QTest::newRow("many stretches") << 500;
+}
+
+// The calling thread's own work runs once, there; a failure of it comes back after every
+// stretch has run.
+void TestInParallel::meanwhileRunsOnTheCallingThread()
+{
+    QFETCH(int, n);
+    const QThread* caller = QThread::currentThread();
+    std::atomic<int> items{0};
+    int ran = 0;
+    bool here = false;
+    inparallel::forStretches(n, 16, [&](int from, int to) { items += to - from; }, [&] {
+        ++ran;
+        here = QThread::currentThread() == caller;
+    });
+    QCOMPARE(ran, 1);
+    QVERIFY(here);
+    QCOMPARE(items.load(), n);
+
+    items = 0;
+    bool thrown = false;
+    try {
+        inparallel::forStretches(n, 16, [&](int from, int to) { items += to - from; },
+                                 [] { throw std::runtime_error("meanwhile"); });
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(items.load(), n);
 }
 
 QTEST_APPLESS_MAIN(TestInParallel)

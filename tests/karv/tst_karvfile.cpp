@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
@@ -147,6 +148,8 @@ private slots:
     void uncarriedCharacterAmongManyEntriesRefusesTheSave();
     void readerTellsAPlainKarv_data();
     void readerTellsAPlainKarv();
+    void meanwhileSeesTheBoxesAndNoValue_data();
+    void meanwhileSeesTheBoxesAndNoValue();
 };
 
 void TestKarvFile::roundTripKeepsEveryField()
@@ -657,6 +660,56 @@ void TestKarvFile::readerTellsAPlainKarv()
     }
     QCOMPARE(s.Values(entries, 2), value);
     QCOMPARE(notes.plain, plain);
+}
+
+void TestKarvFile::meanwhileSeesTheBoxesAndNoValue_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("cut");   // bytes cut off the end of the file
+    QTest::newRow("no entries") << 0 << 0;
+    QTest::newRow("one entry") << 1 << 0;
+    QTest::newRow("a full karv") << 500 << 0;
+    QTest::newRow("a full karv, cut short") << 500 << 5000;
+}
+
+// What runs while the values are decoded sees the box table read and the value table as the
+// caller left it, once, on the calling thread; the values are all in when the read returns.
+void TestKarvFile::meanwhileSeesTheBoxesAndNoValue()
+{
+    QFETCH(int, entries);
+    QFETCH(int, cut);
+    FileBuilder f;
+    f.head(QStringLiteral("Кошки"), 2, entries).box(karv::KindText, QString(), QStringLiteral("Имя"))
+        .box(karv::KindPhrase, QStringLiteral("форма"), QStringLiteral("Город"));
+    f.num(2).text(QString());
+    for (int p = 1; p <= entries; ++p)
+        f.text(QStringLiteral("%1 «имя»").arg(p)).text(QStringLiteral("%1 — город").arg(p));
+    f.num(2).num(1);
+    const QByteArray bytes = f.bytes.left(f.bytes.size() - cut);
+    KarvState s = emptyState();
+    int ran = 0;
+    bool sawBoxes = false, sawValue = false, sameThread = false;
+    const QThread* caller = QThread::currentThread();
+    karvfile::readKarv(bytes, s, Coder(), [] { return QString(); }, nullptr, [&] {
+        ++ran;
+        sameThread = QThread::currentThread() == caller;
+        sawBoxes = s.BoxCount == 2 && s.Format(2).Header == QStringLiteral("Город") && s.TitleBox == 2;
+        const KarvState& seen = s;
+        for (int r = 1; r <= karv::MaxEntries; ++r)
+            for (int b = 1; b <= 2; ++b)
+                sawValue = sawValue || !seen.Values(r, b).isEmpty();
+    });
+    QCOMPARE(ran, 1);
+    QVERIFY(sameThread);
+    QVERIFY(sawBoxes);
+    QVERIFY(!sawValue);
+    if (cut == 0) {
+        QCOMPARE(int(s.EntryCount), entries);
+        for (int p = 1; p <= entries; ++p)
+            QCOMPARE(s.Values(p, 2), QStringLiteral("%1 — город").arg(p));
+    } else {
+        QCOMPARE(s.Values(1, 1), QStringLiteral("1 «имя»"));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestKarvFile)
