@@ -375,13 +375,20 @@ void View::mImport_Click()
 
     // The import replaces the karv as a load does: no step, a history of its own, and no file
     // held any more; it has never been saved, so no state of the history is a saved one.
-    Reset();
+    // The karv shown is let go of in the same step as the table comes in, and the window is
+    // set up once, for the table: an editable karv, as after Reset.
+    clearForAnother();
     holdFile(QString());
-    doc_.replace([&](karv::KarvState& s) { csvimport::fillKarv(table, name, s); });
+    doc_.replace([&](karv::KarvState& s) {
+        letGoOf(s);
+        csvimport::fillKarv(table, name, s);
+    });
+    showPictureFolder();
     showCaption();
     rebuildList();
     Organize();
     selectPosition(0);
+    setFixed(false);
     freshList();
     doc_.markUnsaved();
     showCaption();

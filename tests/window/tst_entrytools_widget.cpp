@@ -92,6 +92,7 @@ private slots:
     void sortFieldsOpenWhereAsked();
     void importAsksFirstAndShows();
     void importRefusedKeepsTheKarv();
+    void importOverAFixedKarvIsEditable();
     void anotherKarvEmptiesTheFilter_data();
     void anotherKarvEmptiesTheFilter();
     void importOfATableNamedInWindows1251();
@@ -546,6 +547,30 @@ void TestEntryTools::importAsksFirstAndShows()
     w.view.selectPosition(1);
     QCOMPARE(w.box(3)->Data(), QStringLiteral("эпопея\r\nчетыре тома"));
     QCOMPARE(w.view.lastTold(), QStringLiteral("Импортировано из «полка.csv»: полей 4, записей 5."));
+}
+
+// A table imported over a fixed karv comes in editable, as over a new one: the add buttons
+// on, its boxes open to typing, the form row shown, no step to undo.
+void TestEntryTools::importOverAFixedKarvIsEditable()
+{
+    Window w;
+    w.view.AddFrase_Click();
+    w.view.AddText_Click();
+    w.view.document().markSaved();
+    w.view.TurnEdit(true);
+    QVERIFY(!w.view.state().Editable);
+    QVERIFY(w.box(0)->Locked());
+    w.import(Books);
+    const karv::KarvState& s = w.view.state();
+    QCOMPARE(int(s.BoxCount), 4);
+    QVERIFY(s.Editable);
+    QVERIFY(s.FormEdit);
+    QCOMPARE(w.view.currentPosition(), 0);
+    for (const char* name : {"AddNum", "AddFrase", "AddPic", "AddList", "AddText"})
+        QVERIFY2(w.view.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled(), name);
+    for (int slot = 0; slot < 4; ++slot)
+        QVERIFY(!w.box(slot)->Locked());
+    QVERIFY(!w.view.document().canUndo());
 }
 
 void TestEntryTools::importRefusedKeepsTheKarv()
