@@ -206,7 +206,8 @@ private:
                                        "не больше %1")
                             .arg(karv::MaxEntries));
         const std::optional<QString> text = decodeField(column);
-        field_.clear();
+        // Emptied with its room kept for the next field (clear() would give the room back).
+        field_.resize(0);
         closed_ = false;
         if (!text)
             return false;
@@ -247,6 +248,7 @@ private:
             rows_.append(std::move(record_));
         }
         record_.clear();
+        record_.reserve(headers_.size());
         return true;
     }
 
