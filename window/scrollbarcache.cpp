@@ -42,6 +42,11 @@ bool ScrollBarCache::draw(const QStyle* style, const QStyleOptionSlider* option,
     if (it == looks_.end()) {
         if (looks_.size() >= MostLooks)
             looks_.clear();
+        looks_.emplace(key, Look());
+        return false;
+    }
+    if (!it->second.tried) {
+        it->second.tried = true;
         // Drawn at the origin on black and on white: alike, it covers every pixel.
         QStyleOptionSlider atOrigin = *option;
         atOrigin.rect.moveTo(0, 0);
@@ -57,10 +62,8 @@ bool ScrollBarCache::draw(const QStyle* style, const QStyleOptionSlider* option,
             p.setFont(painter->font());
             style->drawComplexControl(QStyle::CC_ScrollBar, &atOrigin, &p, widget);
         }
-        Look look;
         if (onBlack == onWhite)
-            look.picture = onBlack;
-        it = looks_.emplace(key, std::move(look)).first;
+            it->second.picture = onBlack;
     }
     if (it->second.picture.isNull())
         return false;

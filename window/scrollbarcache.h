@@ -4,8 +4,9 @@
 // a dozen of them at every entry shown, though most look as they looked before. A scroll
 // bar's picture is kept per look (its size, range, position, state and palette) once it is
 // known to cover every pixel of its rectangle: drawn on black and on white it came out the
-// same, so copying it gives the very pixels that drawing it would. A look that lets the
-// background through is drawn by the style every time.
+// same, so copying it gives the very pixels that drawing it would. A look is tried so at its
+// second showing (one shown once, as in a dialog, costs no more than before); a look that
+// lets the background through is drawn by the style every time.
 
 #include <QImage>
 #include <QStyle>
@@ -26,7 +27,8 @@ public:
 
 private:
     struct Look {
-        QImage picture;   // empty when the look lets the background through
+        bool tried = false;   // drawn on black and on white, at its second showing
+        QImage picture;       // empty until then, and when the look lets the background through
     };
     // What the style draws a scroll bar from, as numbers.
     using Key = std::array<qint64, 20>;

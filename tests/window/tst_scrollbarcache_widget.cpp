@@ -134,11 +134,13 @@ void TestScrollBarCache::oneCacheFollowsEveryChange()
         bar->setPageStep(10);
     }
     for (int round = 0; round < 2; ++round) {
-        for (int v = 0; v <= 60; v += 3) {
-            ours.setValue(v);
-            theirs.setValue(v);
-            alike("value");
-        }
+        // Each look twice: the second showing draws from the picture.
+        for (int sweep = 0; sweep < 2; ++sweep)
+            for (int v = 0; v <= 60; v += 3) {
+                ours.setValue(v);
+                theirs.setValue(v);
+                alike("value");
+            }
         for (Bar* bar : {&ours, &theirs})
             bar->setMaximum(200 - 100 * round);
         alike("range");
