@@ -270,12 +270,12 @@ void StateReader::readValues(int rawEntries, int rawBoxes, FileFormat format)
     firstLine[static_cast<std::size_t>(s_.EntryCount)] = lines.size();
     lines_.skip(static_cast<long long>(rawEntries - s_.EntryCount) * rawBoxes);
 
-    // The entries are then decoded side by side, each into a row of its own. The lines of an
-    // entry are decoded together: Plus2 goes byte by byte, so the decoding of the stretch of
-    // the file that holds them is their decodings side by side, line ends included, and each
-    // value is cut out of it where its line stood.
-    // Into a table of their own, which takes the place of the karv's when all are in: what
-    // runs meanwhile sees the karv's table as it was, empty.
+    // The entries are then decoded side by side, each into its row of a table of their own,
+    // which takes the place of the karv's when all are in: what runs meanwhile sees the
+    // karv's table as it was, empty. The lines of an entry are decoded together: Plus2 goes
+    // byte by byte, so the decoding of the stretch of the file that holds them is their
+    // decodings side by side, line ends included, and each value is cut out of it where its
+    // line stood.
     std::atomic<bool> allPlain{true};
     karv::ValueTable values;
     inparallel::forStretches(s_.EntryCount, 16, [&](int first, int last) {
