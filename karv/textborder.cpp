@@ -159,19 +159,58 @@ constexpr Unit fastMask(Unit c)
                              | mask16(c == '\r'));
 }
 
+// The typography the second look takes, both ways: each character with its byte.
+struct Typographic {
+    Unit unit;
+    unsigned char byte;
+};
+constexpr std::array<Typographic, 7> Typography{{{0xAB, 0xAB}, {0xBB, 0xBB}, {0xA0, 0xA0},   // « » NBSP
+                                                 {0x2014, 0x97}, {0x2013, 0x96},           // — –
+                                                 {0x2026, 0x85}, {0x2116, 0xB9}}};         // … №
+
 // All ones for the typography the second look takes, zero for any other character.
 constexpr Unit typographyMask(Unit c)
 {
-    return static_cast<Unit>(mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0) | mask16(c == 0x2014)
-                             | mask16(c == 0x2013) | mask16(c == 0x2026) | mask16(c == 0x2116));
+    Unit m = 0;
+    for (const Typographic& t : Typography)
+        m |= mask16(c == t.unit);
+    return m;
 }
 
 // The byte of such a character (of no use for any other).
 constexpr unsigned char typographyByte(Unit c)
 {
-    return static_cast<unsigned char>((c & (mask16(c == 0xAB) | mask16(c == 0xBB) | mask16(c == 0xA0)))
-                                      | (0x97 & mask16(c == 0x2014)) | (0x96 & mask16(c == 0x2013))
-                                      | (0x85 & mask16(c == 0x2026)) | (0xB9 & mask16(c == 0x2116)));
+    Unit same = 0;   // the characters that are their own byte
+    unsigned char b = 0;
+    for (const Typographic& t : Typography) {
+        if (t.unit == t.byte)
+            same |= mask16(c == t.unit);
+        else
+            b |= static_cast<unsigned char>(t.byte & mask16(c == t.unit));
+    }
+    return static_cast<unsigned char>(b | (c & same));
+}
+
+// The same the other way: all ones for the bytes of the typography, and their characters.
+constexpr Unit typographyByteMask(unsigned char b)
+{
+    Unit m = 0;
+    for (const Typographic& t : Typography)
+        m |= mask16(b == t.byte);
+    return m;
+}
+
+constexpr Unit typographyUnit(unsigned char b)
+{
+    Unit same = 0;
+    Unit u = 0;
+    for (const Typographic& t : Typography) {
+        if (t.unit == t.byte)
+            same |= mask16(b == t.byte);
+        else
+            u |= static_cast<Unit>(t.unit & mask16(b == t.byte));
+    }
+    return static_cast<Unit>(u | (b & same));
 }
 
 // The loops run on blocks of a fixed length, which the compiler turns into vectors whole;
@@ -280,13 +319,8 @@ TEXT_CLONES Unit carryFast(const Unit* in, unsigned char* to, qsizetype n)
     unsigned char rest = 0;
     for (qsizetype i = 0; i < Block; ++i) {
         const unsigned char b = in[i];
-        const Unit em = mask16(b == 0x97), en = mask16(b == 0x96), dots = mask16(b == 0x85), number = mask16(b == 0xB9);
-        const Unit typography = static_cast<Unit>(mask16(middle[i] != 0)
-                                                  & (mask16(b == 0xAB) | mask16(b == 0xBB) | mask16(b == 0xA0) | em
-                                                     | en | dots | number));
-        const Unit unit = static_cast<Unit>((b & ~(em | en | dots | number)) | (0x2014 & em) | (0x2013 & en)
-                                            | (0x2026 & dots) | (0x2116 & number));
-        to[i] = static_cast<Unit>((to[i] & ~typography) | (unit & typography));
+        const Unit typography = static_cast<Unit>(mask16(middle[i] != 0) & typographyByteMask(b));
+        to[i] = static_cast<Unit>((to[i] & ~typography) | (typographyUnit(b) & typography));
         middle[i] = static_cast<unsigned char>(middle[i] & ~typography);
         rest |= middle[i];
     }
@@ -344,18 +378,14 @@ AVX512_TARGET inline __mmask32 carry32(__m512i c, __m512i& bytes)
     if (!other)
         return 0;
     // The second look, for the typography among the others.
-    const __mmask32 own = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0xAB))
-                          | _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0xBB))
-                          | _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0xA0));
-    const __mmask32 em = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2014));
-    const __mmask32 en = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2013));
-    const __mmask32 dots = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2026));
-    const __mmask32 number = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(0x2116));
-    out = _mm512_mask_mov_epi16(bytes, em, _mm512_set1_epi16(0x97));
-    out = _mm512_mask_mov_epi16(out, en, _mm512_set1_epi16(0x96));
-    out = _mm512_mask_mov_epi16(out, dots, _mm512_set1_epi16(0x85));
-    bytes = _mm512_mask_mov_epi16(out, number, _mm512_set1_epi16(0xB9));
-    return other & static_cast<__mmask32>(~(own | em | en | dots | number));
+    __mmask32 taken = 0;
+    for (const Typographic& t : Typography) {
+        const __mmask32 m = _mm512_mask_cmpeq_epi16_mask(other, c, _mm512_set1_epi16(static_cast<short>(t.unit)));
+        if (t.unit != t.byte)
+            bytes = _mm512_mask_mov_epi16(bytes, m, _mm512_set1_epi16(t.byte));
+        taken |= m;
+    }
+    return other & static_cast<__mmask32>(~taken);
 }
 
 // The characters of 32 marked by `other` through the table; nonzero when one has no byte.
@@ -422,20 +452,15 @@ AVX512_TARGET inline __mmask32 text32(__m512i b, __m512i& units)
     units = _mm512_mask_mov_epi16(out, small, _mm512_set1_epi16(0x451));
     if (!middle)
         return 0;
-    // The second look, for the typography among the others: « » and the no-break space are
-    // their own codes.
-    const __mmask32 own = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xAB))
-                          | _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xBB))
-                          | _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xA0));
-    const __mmask32 em = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0x97));
-    const __mmask32 en = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0x96));
-    const __mmask32 dots = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0x85));
-    const __mmask32 number = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(0xB9));
-    out = _mm512_mask_mov_epi16(units, em, _mm512_set1_epi16(0x2014));
-    out = _mm512_mask_mov_epi16(out, en, _mm512_set1_epi16(0x2013));
-    out = _mm512_mask_mov_epi16(out, dots, _mm512_set1_epi16(0x2026));
-    units = _mm512_mask_mov_epi16(out, number, _mm512_set1_epi16(0x2116));
-    return middle & static_cast<__mmask32>(~(own | em | en | dots | number));
+    // The second look, for the typography among the others.
+    __mmask32 taken = 0;
+    for (const Typographic& t : Typography) {
+        const __mmask32 m = _mm512_mask_cmpeq_epi16_mask(middle, b, _mm512_set1_epi16(t.byte));
+        if (t.unit != t.byte)
+            units = _mm512_mask_mov_epi16(units, m, _mm512_set1_epi16(static_cast<short>(t.unit)));
+        taken |= m;
+    }
+    return middle & static_cast<__mmask32>(~taken);
 }
 
 // The characters of the bytes of 32 marked by `middle`, through the table.
