@@ -12,17 +12,10 @@
 
 #include "bench/benchsupport.h"
 #include "bench/fullkarv.h"
+#include "bench/paintwatch.h"
 #include "output/findall.h"
 
 namespace {
-
-void key(QWidget* w, int code, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 void report(const char* what, std::vector<double> t)
 {
@@ -55,13 +48,13 @@ int main(int argc, char* argv[])
     for (int r = 0; r < rounds; ++r) {
         for (const QChar c : typed)
             typing.push_back(bench::timeMs([&] {
-                key(filter, Qt::Key_unknown, QString(c));
+                bench::key(filter, Qt::Key_unknown, QString(c));
                 view.KarvList()->viewport()->repaint();
                 QCoreApplication::processEvents();
             }));
         for (qsizetype i = 0; i < typed.size(); ++i)
             erasing.push_back(bench::timeMs([&] {
-                key(filter, Qt::Key_Backspace, QString());
+                bench::key(filter, Qt::Key_Backspace, QString());
                 view.KarvList()->viewport()->repaint();
                 QCoreApplication::processEvents();
             }));

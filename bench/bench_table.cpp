@@ -21,14 +21,6 @@ namespace {
 
 constexpr double GoalMs = 16;
 
-void key(QWidget* w, int code, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
-
 void report(const char* what, const std::vector<double>& t)
 {
     const double median = bench::median(t);
@@ -100,13 +92,13 @@ int main(int argc, char* argv[])
     for (int r = 0; r < rounds; ++r) {
         for (const QChar c : typed)
             filtering.push_back(bench::timeMs([&] {
-                key(filter, Qt::Key_unknown, QString(c));
+                bench::key(filter, Qt::Key_unknown, QString(c));
                 view.KarvList()->viewport()->repaint();
                 cells->viewport()->repaint();
             }));
         for (qsizetype i = 0; i < typed.size(); ++i)
             filtering.push_back(bench::timeMs([&] {
-                key(filter, Qt::Key_Backspace, QString());
+                bench::key(filter, Qt::Key_Backspace, QString());
                 view.KarvList()->viewport()->repaint();
                 cells->viewport()->repaint();
             }));
@@ -135,7 +127,7 @@ int main(int argc, char* argv[])
     auto typeOne = [&](std::vector<double>& into) {
         for (int i = 0; i < rounds * 4; ++i) {
             into.push_back(bench::timeMs([&] {
-                key(title, Qt::Key_unknown, QStringLiteral("ж"));
+                bench::key(title, Qt::Key_unknown, QStringLiteral("ж"));
                 cells->viewport()->repaint();
             }));
             untilRepainted(cells->viewport());
@@ -150,7 +142,7 @@ int main(int argc, char* argv[])
     table->close();
     QCoreApplication::processEvents();
     for (int i = 0; i < rounds * 4; ++i)
-        typingClosed.push_back(bench::timeMs([&] { key(title, Qt::Key_unknown, QStringLiteral("ж")); }));
+        typingClosed.push_back(bench::timeMs([&] { bench::key(title, Qt::Key_unknown, QStringLiteral("ж")); }));
     std::printf("for reference, one typed character with the table closed: median %.2f ms\n",
                 bench::median(typingClosed));
     return 0;

@@ -127,29 +127,9 @@ struct Pairs {
     double referenceMs = 0;  // median time of the reference
 };
 
-// `pairs` runs of `measured` and `reference`, side by side, the order alternating.
-inline Pairs inPairs(int pairs, const std::function<void()>& measured,
-                     const std::function<void()>& reference)
-{
-    std::vector<double> ratios, m, r;
-    for (int i = 0; i < pairs; ++i) {
-        double a = 0, b = 0;
-        if (i % 2) {
-            b = timeMs(reference);
-            a = timeMs(measured);
-        } else {
-            a = timeMs(measured);
-            b = timeMs(reference);
-        }
-        ratios.push_back(a / std::max(b, 1e-6));
-        m.push_back(a);
-        r.push_back(b);
-    }
-    return {median(ratios), median(m), median(r)};
-}
-
-// The same, where the measured work tells its own time in milliseconds (the time until what
-// the user waits for, which may end before the work returns).
+// `pairs` runs of `measured` and `reference`, side by side, the order alternating, where the
+// measured work tells its own time in milliseconds (the time until what the user waits for,
+// which may end before the work returns).
 inline Pairs inPairsOwnTime(int pairs, const std::function<double()>& measured,
                             const std::function<void()>& reference)
 {
@@ -168,6 +148,13 @@ inline Pairs inPairsOwnTime(int pairs, const std::function<double()>& measured,
         r.push_back(b);
     }
     return {median(ratios), median(m), median(r)};
+}
+
+// The same, each side timed as it runs.
+inline Pairs inPairs(int pairs, const std::function<void()>& measured,
+                     const std::function<void()>& reference)
+{
+    return inPairsOwnTime(pairs, [&] { return timeMs(measured); }, reference);
 }
 
 // One figure: "name: ratio (goal)", the two medians after it.

@@ -1,10 +1,12 @@
 #pragma once
 // Runs the event loop until a window has been painted once: the end of the start figure and
-// of every figure that waits for what the user sees.
+// of every figure that waits for what the user sees. And a key typed into a widget.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace bench {
@@ -30,6 +32,15 @@ inline void untilPainted(QWidget* w)
     t.start();
     while (!watch.painted && t.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A key pressed and let go in `w`, `text` what it types.
+inline void key(QWidget* w, int code, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
 }
 
 } // namespace bench
