@@ -4,14 +4,12 @@ title, and the picture is an image described by its file name. The window is sta
 a karv file named on its command line, relative to the folder it starts in.
     boxes_atspi.py PROGRAM MAKE_SAMPLE"""
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 
-from walk import expect, finish, nodes
+from walk import expect, finish, nodes, start_sample
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -44,12 +42,7 @@ def find_window(title, seconds=20):
     return None
 
 
-folder = tempfile.mkdtemp()
-subprocess.run([make_sample, folder], check=True)
-env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
-           QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
-proc = subprocess.Popen([program, 'звери.karv'], cwd=folder, env=env,
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+folder, proc, env = start_sample(program, make_sample)
 try:
     # A first start on a busy machine (cold caches, a suite running beside it) can take
     # long: wait for the window, then for its boxes to reach the bus, before checking.

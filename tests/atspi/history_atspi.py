@@ -4,14 +4,12 @@ three Ctrl+Z bring all three back, the caption loses its change mark, and "Со�
 writes a file equal byte for byte to the one saved before.
     history_atspi.py PROGRAM MAKE_SAMPLE"""
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 
-from walk import application, click, expect, finish, frames, nodes, showing, soon, wait_for
+from walk import application, click, expect, finish, frames, keys, named, nodes, sample_window, showing, soon, start_sample, wait_for
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -19,31 +17,15 @@ program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]
 CONTROL, SHIFT, KEY_S, KEY_Z, RETURN = 37, 50, 39, 52, 36
 
 
-def keys(*codes, settle=0.6):
-    """Presses the keys in order and lets them go in reverse: a chord such as Ctrl+Z."""
-    for c in codes:
-        pyatspi.Registry.generateKeyboardEvent(c, None, pyatspi.KEY_PRESS)
-    for c in reversed(codes):
-        pyatspi.Registry.generateKeyboardEvent(c, None, pyatspi.KEY_RELEASE)
-    time.sleep(settle)
-
-
-folder = tempfile.mkdtemp()
-subprocess.run([make_sample, folder], check=True)
-env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
-           QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
-proc = subprocess.Popen([program, 'звери.karv'], cwd=folder, env=env,
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+folder, proc, env = start_sample(program, make_sample)
 try:
     app = application()
-    window = wait_for(lambda: next((f for f in frames(app) if f.name == 'Карв "Звери"'), None), 60) if app else None
-    expect(window is not None, 'the karv is loaded: the window is captioned Карв "Звери"')
+    window = sample_window(app, wait_for)
     if window is None:
         sys.exit(1)
 
     def one(role, name, within=None):
-        return wait_for(lambda: next((n for n in nodes(within or window)
-                                      if n.getRoleName() == role and n.name == name and showing(n)), None))
+        return named(within or window, role, name, wait_for)
 
     def entries():
         entry_list = one('list', 'Записи')

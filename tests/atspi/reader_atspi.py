@@ -10,14 +10,13 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 from gi.repository import GLib
 
 import walk
-from walk import application, click, expect, finish, frames, nodes, showing
+from walk import application, click, expect, finish, frames, keys, named, nodes, sample_window, showing, start_sample
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -44,14 +43,6 @@ def soon(check, seconds=10):
     return walk.soon(check, seconds, between=pump)
 
 
-def keys(*codes, settle=0.6):
-    for c in codes:
-        pyatspi.Registry.generateKeyboardEvent(c, None, pyatspi.KEY_PRESS)
-    for c in reversed(codes):
-        pyatspi.Registry.generateKeyboardEvent(c, None, pyatspi.KEY_RELEASE)
-    time.sleep(settle)
-
-
 def text_of(node):
     try:
         t = node.queryText()
@@ -75,12 +66,7 @@ typed_a = 'ф' if russian else 'a'
 filter_keys, filter_text = ((KEY_G, KEY_GRAVE), 'пё') if russian else ((KEY_D, KEY_O), 'do')
 wm = subprocess.Popen(['openbox'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 time.sleep(0.5)
-folder = tempfile.mkdtemp()
-subprocess.run([make_sample, folder], check=True)
-env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
-           QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
-proc = subprocess.Popen([program, 'звери.karv'], cwd=folder, env=env,
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+folder, proc, env = start_sample(program, make_sample)
 heard = []
 
 
@@ -93,14 +79,12 @@ def on_name(event):
 
 try:
     app = application()
-    window = wait_for(lambda: next((f for f in frames(app) if f.name == 'Карв "Звери"'), None), 60) if app else None
-    expect(window is not None, 'the karv is loaded: the window is captioned Карв "Звери"')
+    window = sample_window(app, wait_for)
     if window is None:
         sys.exit(1)
 
     def one(role, name, within=None):
-        return wait_for(lambda: next((n for n in nodes(within or window)
-                                      if n.getRoleName() == role and n.name == name and showing(n)), None))
+        return named(within or window, role, name, wait_for)
 
     def entry_list():
         return one('list', 'Записи')

@@ -4,14 +4,9 @@ the box headers as column titles) and a row per entry, every cell one line of it
 title typed in the window shows in its cell at once.
     table_atspi.py PROGRAM MAKE_SAMPLE"""
 import os
-import subprocess
 import sys
-import tempfile
-import time
 
-import pyatspi
-
-from walk import application, click, expect, finish, frames, nodes, showing, soon, wait_for
+from walk import application, click, expect, finish, frames, keys, named, nodes, sample_window, showing, soon, start_sample, wait_for
 
 program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -19,28 +14,15 @@ program, make_sample = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]
 F6 = 72
 
 
-def key(code, settle=1.0):
-    pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_PRESS)
-    pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_RELEASE)
-    time.sleep(settle)
-
-
-folder = tempfile.mkdtemp()
-subprocess.run([make_sample, folder], check=True)
-env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
-           QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
-proc = subprocess.Popen([program, 'звери.karv'], cwd=folder, env=env,
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+folder, proc, env = start_sample(program, make_sample)
 try:
     app = application()
-    window = wait_for(lambda: next((f for f in frames(app) if f.name == 'Карв "Звери"'), None), 60) if app else None
-    expect(window is not None, 'the karv is loaded: the window is captioned Карв "Звери"')
+    window = sample_window(app, wait_for)
     if window is None:
         sys.exit(1)
 
     def one(role, name, within=None):
-        return wait_for(lambda: next((n for n in nodes(within or window)
-                                      if n.getRoleName() == role and n.name == name and showing(n)), None))
+        return named(within or window, role, name, wait_for)
 
     one('text', 'Заметки')
     click(one('push button', 'Фиксировать'))
@@ -48,7 +30,7 @@ try:
         click(one('push button', 'Добавить'))
     # F6 with the pointer, and so the keyboard, over the entry list.
     click(one('list', 'Записи').getChildAtIndex(1))
-    key(F6)
+    keys(F6, settle=1.0)
     shown = wait_for(lambda: next((f for f in frames(app) if f.name == 'Таблица записей' and showing(f)), None))
     expect(shown is not None and shown.getRoleName() == 'frame',
            'F6 opens the window Таблица записей: %s' % (shown and shown.getRoleName()))

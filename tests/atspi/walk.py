@@ -1,5 +1,8 @@
 """What the checks of the real window share: their verdicts, and the walk over the
 accessibility tree of the running program."""
+import os
+import subprocess
+import tempfile
 import time
 
 import pyatspi
@@ -87,3 +90,41 @@ def application(seconds=60):
 
 def frames(app):
     return [app.getChildAtIndex(i) for i in range(app.childCount) if app.getChildAtIndex(i) is not None]
+
+
+SAMPLE_CAPTION = 'Карв "Звери"'
+
+
+def start_sample(program, make_sample, env=None):
+    """The sample karv made in a new folder, and the program started there on it with the
+    accessibility bus on: (folder, process, environment)."""
+    folder = tempfile.mkdtemp()
+    subprocess.run([make_sample, folder], check=True)
+    env = dict(env or os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1',
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
+    proc = subprocess.Popen([program, 'звери.karv'], cwd=folder, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return folder, proc, env
+
+
+def sample_window(app, wait=wait_for, seconds=60):
+    """The window of the sample karv, once it is loaded (the check says so); None when it
+    never comes."""
+    window = wait(lambda: next((f for f in frames(app) if f.name == SAMPLE_CAPTION), None), seconds) if app else None
+    expect(window is not None, 'the karv is loaded: the window is captioned ' + SAMPLE_CAPTION)
+    return window
+
+
+def named(within, role, name, wait=wait_for):
+    """The node of `role` and `name` in sight below `within`, waited for."""
+    return wait(lambda: next((n for n in nodes(within)
+                              if n.getRoleName() == role and n.name == name and showing(n)), None))
+
+
+def keys(*codes, settle=0.6):
+    """Real keys by X key code: pressed in turn, let go in the reverse order (a chord)."""
+    for c in codes:
+        pyatspi.Registry.generateKeyboardEvent(c, None, pyatspi.KEY_PRESS)
+    for c in reversed(codes):
+        pyatspi.Registry.generateKeyboardEvent(c, None, pyatspi.KEY_RELEASE)
+    time.sleep(settle)
