@@ -157,16 +157,19 @@ private slots:
 
 namespace {
 
+// Every way to paste, into every kind of place that takes text.
+const struct {
+    const char* name;
+    Way way;
+} Ways[] = {{"Ctrl+V", Way::CtrlV}, {"Shift+Insert", Way::ShiftInsert}, {"middle", Way::Middle}};
+const char* const Places[] = {"phrase", "text", "list", "HeadNam", "Filter"};
+
 void ways()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<Way>("way");
-    const struct {
-        const char* name;
-        Way way;
-    } all[] = {{"Ctrl+V", Way::CtrlV}, {"Shift+Insert", Way::ShiftInsert}, {"middle", Way::Middle}};
-    for (const char* where : {"phrase", "text", "list", "HeadNam", "Filter"})
-        for (const auto& w : all)
+    for (const char* where : Places)
+        for (const auto& w : Ways)
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(where, w.name)))
                 << QString::fromLatin1(where) << w.way;
 }
@@ -184,12 +187,8 @@ void TestPaste::nothingToPaste_data()
     } offers[] = {{"no format", Offer::NoFormat}, {"nothing", Offer::Nothing},
                   {"no text", Offer::NoText},     {"empty text", Offer::EmptyText},
                   {"owner gone", Offer::OwnerGone}};
-    const struct {
-        const char* name;
-        Way way;
-    } all[] = {{"Ctrl+V", Way::CtrlV}, {"Shift+Insert", Way::ShiftInsert}, {"middle", Way::Middle}};
-    for (const char* where : {"phrase", "text", "list", "HeadNam", "Filter"})
-        for (const auto& w : all)
+    for (const char* where : Places)
+        for (const auto& w : Ways)
             for (const auto& o : offers)
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(where, w.name, o.name)))
                     << QString::fromLatin1(where) << w.way << o.offer;
